@@ -1,0 +1,12 @@
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace {
+int nextInstanceId = 1;
+}
+
+Object::Object() : life(std::make_shared<LifeBlock>()), instanceId(nextInstanceId++) {}
+
+Object::~Object() { life->alive = false; }
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+// The process-wide runtime: scenes, the per-frame lists and the frame loop. One frame, in order:
+// input hooks, physics hooks (contact callbacks), Start of new components, Update, routines,
+// LateUpdate, late hooks, end-of-frame destruction and scene loads, render hooks.
+class World {
+public:
+    enum class Phase { Input, Physics, Late, Render };
+
+    static World& Get();
+    // Destroys every scene and hook and resets time: a fresh process, for tests.
+    static void Reset();
+
+    void Step(float unscaledDelta);
+
+    int AddHook(Phase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+
+    Scene& ActiveScene() { return *active; }
+    Scene& PersistentScene() { return *persistent; }
+    // Replaces the active scene with a new empty one (nodes that survive loads stay).
+    Scene& ReplaceActiveScene(std::string name, int buildIndex);
+    // Runs ACTION at the end of the current frame (scene loads use it).
+    void AtEndOfFrame(std::function<void()> action);
+    // Visits every live root of every loaded scene.
+    void ForEachRoot(const std::function<void(Node&)>& visit) const;
+    // The first active, enabled component of type T in the loaded scenes.
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+    Node* FindNode(const std::string& path) const;  // "Root/Child/..." in the loaded scenes
+
+    // Sends the application pause or resume to every live component.
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationQuit();
+
+    // Bookkeeping used by Node and Component.
+    void ScheduleLive(Component& c);
+    void UnscheduleLive(Component& c);
+    void QueueDestroy(Node& n);
+    void QueueDestroy(Component& c);
+    void MakePersistent(Node& node);
+    // Makes NODE a root of the active scene; with REFRESH its activity callbacks run now.
+    void MoveToActive(Node& node, bool refresh = true);
+    void RefreshActivity(Node& node);
+    void DestroyNow(Node& node);
+    void DestroyNow(Component& component);
+    void FlushGraveyard();
+
+    // Routines.
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(Component& owner);
+    bool IsRunning(RoutineHandle handle) const;
+    int runningRoutineCount() const { return static_cast<int>(routineIndex.size()); }
+    size_t updateListSize() const { return updateList.size(); }
+
+private:
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        uint32_t id = 0;
+        bool running = false;
+        bool stopped = false;
+    };
+    struct Hook {
+        int id;
+        Phase phase;
+        std::function<void()> fn;
+    };
+
+    World();
+    void RunHooks(Phase phase);
+    void RunStarts();
+    void RunUpdates(bool late);
+    void RunRoutines();
+    void EndOfFrame();
+    bool Ready(const RoutineSlot& slot) const;
+    void Resume(size_t index);
+    void Finish(RoutineSlot& slot);
+    void CompactRoutines();
+    void CompactUpdateList();
+
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> persistent;
+    std::vector<std::unique_ptr<Scene>> unloading;
+
+    std::vector<Component*> updateList;
+    size_t updateHoles = 0;
+    std::vector<Ref<Component>> startQueue;
+    std::vector<Ref<Component>> startBatch;
+
+    std::vector<Ref<Node>> nodeDestroyQueue;
+    std::vector<Ref<Component>> componentDestroyQueue;
+    std::vector<std::unique_ptr<Node>> deadNodes;
+    std::vector<std::unique_ptr<Component>> deadComponents;
+    std::vector<std::function<void()>> endOfFrame;
+
+    std::vector<RoutineSlot> routines;
+    std::unordered_map<uint32_t, size_t> routineIndex;  // id -> slot
+    uint32_t nextRoutineId = 1;
+    bool routinesDirty = false;
+    int resumeDepth = 0;
+
+    std::vector<Hook> hooks;
+    int nextHookId = 1;
+};
+
+template <class T>
+T* World::FindObjectOfType() const {
+    T* found = nullptr;
+    ForEachRoot([&](Node& root) {
+        if (found) return;
+        for (T* t : root.GetComponentsInChildren<T>(false)) {
+            if (t->isActiveAndEnabled()) {
+                found = t;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> out;
+    ForEachRoot([&](Node& root) {
+        for (T* t : root.GetComponentsInChildren<T>(false))
+            if (t->isActiveAndEnabled()) out.push_back(t);
+    });
+    return out;
+}
+
+}  // namespace engine
