@@ -1,1 +1,114 @@
-int main() { return 0; }
+// The game executable: parses options, sets up content, clocks and chance, then either runs a
+// tool command or the game (headless or in a window), optionally driven by a script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "AppOptions.h"
+#include "Commands.h"
+#include "Runners.h"
+#include "ScriptDriver.h"
+#include "engine/core/Application.h"
+#include "engine/core/Content.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/WallClock.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path DefaultContentDir() {
+    if (const char* env = std::getenv("ARENA_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "content" / "scenes", ec)) return dir / "content";
+        }
+    }
+    return "content";
+}
+
+void PrintHelp() {
+    std::printf(
+        "usage: arena [options] [command args...]\n"
+        "  --headless            run without window or audio (fixed 1/60 s frames)\n"
+        "  --frames N            run N frames and exit 0\n"
+        "  --seed N              seed the shared random generator\n"
+        "  --clock T             local wall clock at start (2026-12-22T10:00:00)\n"
+        "  --profile-dir DIR     user data folder (profile, preferences, caches)\n"
+        "  --content DIR         content folder (default: the shipped content/)\n"
+        "  --log FILE            also append the debug log to FILE\n"
+        "  --scene NAME          load content/scenes/NAME.json instead of the boot scene\n"
+        "  --screenshot FILE     write the next presented frame as PNG (windowed)\n"
+        "  --script FILE         drive the game with an automation script\n"
+        "  --width W --height H  window size (default 1280x720); --fullscreen\n"
+        "commands:\n");
+    for (auto& [name, help] : ListCommands()) std::printf("  %-20s  %s\n", name.c_str(), help.c_str());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (!options.rest.empty() && options.rest[0] == "help") {
+        PrintHelp();
+        return 0;
+    }
+    if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
+        std::fprintf(stderr, "arena: cannot open log file '%s'\n", options.logFile.c_str());
+        return 2;
+    }
+    engine::Content::SetRoot(options.contentDir.empty() ? DefaultContentDir() : fs::path(options.contentDir));
+    if (!fs::is_directory(engine::Content::Root())) {
+        std::fprintf(stderr, "arena: content folder '%s' not found\n", engine::Content::Root().c_str());
+        return 2;
+    }
+    if (!options.profileDir.empty()) engine::Content::SetUserDataDir(options.profileDir);
+    if (options.seed) engine::Random::Seed(*options.seed);
+    if (options.clock) engine::WallClock::SetLocal(*engine::WallClock::Parse(*options.clock));
+    engine::Layers::LoadFile("config/layers.json");
+
+    if (!options.rest.empty()) {
+        int rc = RunCommand(options, options.rest);
+        if (rc < 0) {
+            std::fprintf(stderr, "arena: unknown command '%s' (see arena --help)\n", options.rest[0].c_str());
+            return 2;
+        }
+        return rc;
+    }
+
+    engine::Application::headless = options.headless;
+    std::unique_ptr<FrameRunner> runner;
+    if (options.headless) {
+        runner = CreateHeadlessRunner(options);
+    } else {
+        runner = CreateWindowedRunner(options, error);
+        if (!runner) {
+            std::fprintf(stderr, "arena: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    bool loaded = options.scene.empty() ? engine::SceneManager::LoadSceneNow(0)
+                                        : engine::SceneManager::LoadSceneFile(options.scene);
+    if (!loaded) {
+        std::fprintf(stderr, "arena: the %s scene could not be loaded\n",
+                     options.scene.empty() ? "boot" : options.scene.c_str());
+        return 1;
+    }
+
+    if (!options.script.empty()) return RunScript(options.script, *runner);
+
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame)
+        if (!runner->Frame()) break;
+    if (!options.screenshot.empty() && !runner->Screenshot(options.screenshot)) return 1;
+    return 0;
+}

@@ -32,6 +32,7 @@ function(arena_module name)
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE arena_warnings ${M_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ARENA_MODULES ${name})
 endfunction()
 
 # Links component libraries whole, so that their self-registering components survive

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command-line options of the game executable.
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;  // run this many frames and exit 0; -1 runs until quit
+    std::optional<uint64_t> seed;
+    std::optional<std::string> clock;  // local wall clock at start, "2026-12-22T10:00:00"
+    std::string profileDir;
+    std::string contentDir;
+    std::string logFile;
+    std::string scene;       // a named scene to load instead of the boot scene
+    std::string screenshot;  // write the next presented frame (after --frames) as PNG
+    std::string script;      // automation script
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::vector<std::string> rest;  // a tool command and its arguments
+};
+
+// Parses ARGV; on a bad option fills ERROR with one line.
+bool ParseOptions(int argc, char** argv, AppOptions& options, std::string& error);
