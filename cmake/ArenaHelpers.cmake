@@ -36,11 +36,15 @@ function(arena_module name)
 endfunction()
 
 # Links component libraries whole, so that their self-registering components survive
-# the linker dropping unreferenced object files.
+# the linker dropping unreferenced object files. The libraries are also linked normally, which
+# carries their usage requirements and build order.
 function(arena_link_whole target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  set(archives "")
   foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    list(APPEND archives "$<TARGET_FILE:${lib}>")
   endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
 endfunction()
 
 # arena_test(NAME SOURCES ... LIBS ... [WHOLE ...])
