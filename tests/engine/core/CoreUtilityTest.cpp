@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/OrderedMap.h"
+#include "engine/core/Random.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/WallClock.h"
+
+using namespace engine;
+
+TEST(TextFormatTest, CSharpForms) {
+    EXPECT_EQ(FormatD(42, 7), "0000042");
+    EXPECT_EQ(FormatD(-42, 4), "-0042");
+    EXPECT_EQ(FormatD(12345678, 7), "12345678");
+    struct Case {
+        float v;
+        const char* s;
+    };
+    for (Case c : {Case{1.5f, "1.5"}, Case{0.1f, "0.1"}, Case{100.0f, "100"}, Case{1234567.0f, "1234567"},
+                   Case{12345678.0f, "1.234568E+07"}, Case{0.0001f, "0.0001"}, Case{0.00001f, "1E-05"},
+                   Case{-2.25f, "-2.25"}, Case{1.0f / 3.0f, "0.3333333"}})
+        EXPECT_EQ(FormatGeneral(c.v), c.s) << c.v;
+    EXPECT_EQ(FormatThousands(1234567), "1,234,567");
+}
+
+TEST(RandomTest, IntegerRangesExcludeTheTopAndSeedsRepeat) {
+    Random::Seed(7);
+    std::vector<int> first;
+    bool sawTop = false, sawBottom = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        sawTop |= v == 2;
+        sawBottom |= v == 0;
+        if (i < 20) first.push_back(v);
+        float f = Random::Range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(sawTop && sawBottom);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::Seed(7);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Random::Range(0, 3), first[static_cast<size_t>(i)]);
+        Random::Range(1.0f, 2.0f);
+    }
+}
+
+TEST(WallClockTest, ParsesValidatesAndAdvances) {
+    EXPECT_FALSE(WallClock::Parse("2026-02-30T10:00:00"));
+    EXPECT_FALSE(WallClock::Parse("2026-12-22 10:00:00"));
+    EXPECT_FALSE(WallClock::Parse("2026-12-22T25:00:00"));
+    auto t = WallClock::Parse("2026-12-22T10:00:00");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->dayOfWeek, 2);  // a Tuesday
+    WallClock::SetLocal(*t, 9 * 3600);
+    EXPECT_EQ(WallClock::LocalNow().hour, 10);
+    EXPECT_EQ(WallClock::UtcNow().hour, 1);
+    WallClock::Advance(15 * 3600);
+    EXPECT_EQ(WallClock::LocalNow().day, 23);
+    EXPECT_EQ(WallClock::LocalNow().hour, 1);
+    WallClock::UseRealClock();
+}
+
+TEST(OrderedMapTest, EnumeratesInInsertionOrderAcrossReplaceAndRemove) {
+    OrderedMap<std::string, int> m;
+    m.Set("c", 1);
+    m.Set("a", 2);
+    m.Set("b", 3);
+    m.Set("a", 4);
+    m.Remove("c");
+    m.Set("d", 5);
+    std::vector<std::string> keys;
+    for (auto& [k, v] : m) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(*m.Find("a"), 4);
+    EXPECT_EQ(*m.Find("d"), 5);
+    EXPECT_FALSE(m.Remove("zzz"));
+}

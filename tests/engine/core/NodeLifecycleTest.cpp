@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> calls;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string id = "r") : id(std::move(id)) {}
+    void Awake() override { calls.push_back(id + ".Awake"); }
+    void OnEnable() override { calls.push_back(id + ".OnEnable"); }
+    void Start() override { calls.push_back(id + ".Start"); }
+    void Update() override { calls.push_back(id + ".Update"); }
+    void LateUpdate() override { calls.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { calls.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { calls.push_back(id + ".OnDestroy"); }
+    std::string id;
+};
+
+// Creates a sibling node during its own Update: it must not update in that same pass.
+class Spawner : public Component {
+public:
+    void Update() override {
+        if (!spawned) {
+            spawned = true;
+            Node::Create("child")->AddComponent<Recorder>("spawned");
+        }
+    }
+    bool spawned = false;
+};
+
+class NodeLifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Reset();
+        calls.clear();
+    }
+    void TearDown() override { World::Reset(); }
+    void Step() { World::Get().Step(1.0f / 60); }
+};
+}  // namespace
+
+TEST_F(NodeLifecycleTest, CallbacksRunInTheFrameOrder) {
+    Node* n = Node::Create("a");
+    n->AddComponent<Recorder>("a");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    Step();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                               "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(NodeLifecycleTest, InactiveNodeDefersAwakeUntilActivated) {
+    Node* parent = Node::Create("p");
+    parent->SetActive(false);
+    Node* child = parent->CreateChild("c");
+    child->AddComponent<Recorder>("c");
+    Step();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    EXPECT_EQ(calls.back(), "c.OnDisable");
+    Step();
+    EXPECT_EQ(calls.back(), "c.OnDisable");  // no Start or Update while inactive
+}
+
+TEST_F(NodeLifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsGoNull) {
+    Node* n = Node::Create("a");
+    auto* r = n->AddComponent<Recorder>("a");
+    Ref<Node> nodeRef(n);
+    Ref<Recorder> compRef(r);
+    Step();
+    Destroy(n);
+    EXPECT_TRUE(nodeRef);  // still there during the frame
+    calls.clear();
+    Step();  // destruction happens at the end of this frame, after its updates
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_FALSE(nodeRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(World::Get().ActiveScene().rootCount(), 0);
+}
+
+TEST_F(NodeLifecycleTest, DestroyImmediateTakesChildrenAndIsSafeFromInsideACallback) {
+    class SelfDestroyer : public Component {
+    public:
+        void Update() override { DestroyImmediate(&node()); }
+    };
+    Node* root = Node::Create("root");
+    Node* child = root->CreateChild("child");
+    child->AddComponent<Recorder>("child");
+    root->AddComponent<SelfDestroyer>();
+    Ref<Node> childRef(child);
+    Step();
+    EXPECT_FALSE(childRef);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "child.OnDestroy"), calls.end());
+    Step();  // nothing left to update, nothing crashes
+    EXPECT_EQ(World::Get().ActiveScene().rootCount(), 0);
+}
+
+TEST_F(NodeLifecycleTest, ComponentsCreatedDuringUpdateStartNextFrame) {
+    Node::Create("s")->AddComponent<Spawner>();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawned.Awake", "spawned.OnEnable"}));
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawned.Awake", "spawned.OnEnable", "spawned.Start",
+                                               "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(NodeLifecycleTest, DisabledComponentSkipsUpdateAndReenablesWithoutSecondStart) {
+    Node* n = Node::Create("a");
+    auto* r = n->AddComponent<Recorder>("a");
+    Step();
+    r->SetEnabled(false);
+    calls.clear();
+    Step();
+    EXPECT_TRUE(calls.empty());
+    r->SetEnabled(true);
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.OnEnable", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(NodeLifecycleTest, ReparentingKeepsWorldPoseAndSiblingOrderIsAdjustable) {
+    Node* a = Node::Create("a");
+    a->SetLocalPosition({10, 0, 0});
+    a->SetLocalEulerAngles({0, 90, 0});
+    Node* b = Node::Create("b");
+    b->SetLocalPosition({1, 2, 3});
+    b->SetParent(a, true);
+    EXPECT_NEAR(b->position().x, 1, 1e-4);
+    EXPECT_NEAR(b->position().y, 2, 1e-4);
+    EXPECT_NEAR(b->position().z, 3, 1e-4);
+    Node* c = a->CreateChild("c");
+    c->SetAsFirstSibling();
+    EXPECT_EQ(a->child(0), c);
+    EXPECT_EQ(a->Find("b"), b);
+    EXPECT_EQ(World::Get().FindNode("a/c"), c);
+    // Heading 90 turns forward (+z) to +x.
+    EXPECT_NEAR(a->forward().x, 1, 1e-5);
+}
+
+TEST_F(NodeLifecycleTest, EulerAnglesRoundTrip) {
+    struct Case { Vec3 in; };
+    for (Vec3 in : {Vec3(0, 90, 0), Vec3(30, 45, 10), Vec3(0, 270, 0), Vec3(10, 200, 350)}) {
+        Vec3 out = QuatToEuler(EulerToQuat(in));
+        Quat a = EulerToQuat(in), b = EulerToQuat(out);
+        EXPECT_LT(Angle(a, b), 0.01f) << in.x << "," << in.y << "," << in.z;
+    }
+    EXPECT_NEAR(QuatToEuler(EulerToQuat({0, -90, 0})).y, 270, 1e-3);
+}
+
+TEST_F(NodeLifecycleTest, DontDestroyOnLoadSurvivesSceneReplacement) {
+    Node* keep = Node::Create("keep");
+    DontDestroyOnLoad(keep);
+    Node* gone = Node::Create("gone");
+    Ref<Node> keepRef(keep), goneRef(gone);
+    World::Get().ReplaceActiveScene("next", 1);
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(goneRef);
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "../../support/TempContent.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+class Pickup : public Component {
+public:
+    void Awake() override { awokeWithTarget = static_cast<bool>(target); }
+    int amount = 0;
+    float speed = 0;
+    std::string label;
+    Color tint;
+    Ref<Node> target;
+    Ref<Pickup> other;
+    TemplateRef spawn;
+    bool awokeWithTarget = false;
+};
+const Registration<Pickup> reg("TestPickup", [](auto& f) {
+    f.Field("amount", &Pickup::amount)
+        .Field("speed", &Pickup::speed)
+        .Field("label", &Pickup::label)
+        .Field("tint", &Pickup::tint)
+        .Field("target", &Pickup::target)
+        .Field("other", &Pickup::other)
+        .Field("spawn", &Pickup::spawn);
+});
+
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override { World::Reset(); }
+    void TearDown() override { World::Reset(); }
+    TempContent content;
+};
+}  // namespace
+
+TEST_F(TemplateTest, InstantiateBuildsTreeBindsPathsBeforeAwakeAndNamesTheCopy) {
+    content.Write("templates/items/Gem.json", R"({
+      "name": "SomethingElse", "tag": "Gem", "position": [1, 2, 3], "scale": 0.5,
+      "components": [ { "TestPickup": { "amount": 3, "speed": 2.5, "label": "젬", "tint": "#FF000080",
+                                        "target": "Body/Glow", "other": "Body", "spawn": "Spark" } } ],
+      "children": [ { "name": "Body", "components": [ { "TestPickup": {} } ],
+                      "children": [ { "name": "Glow", "active": false } ] } ]
+    })");
+    content.Write("templates/Spark.json", R"({ "name": "Spark" })");
+    Node* gem = Instantiate("Gem");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->name(), "Gem");
+    EXPECT_EQ(gem->tag(), "Gem");
+    EXPECT_FLOAT_EQ(gem->localScale().x, 0.5f);
+    auto* p = gem->GetComponent<Pickup>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->amount, 3);
+    EXPECT_EQ(p->label, "젬");
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_TRUE(p->awokeWithTarget);
+    EXPECT_EQ(p->target.get(), gem->Find("Body/Glow"));
+    EXPECT_EQ(p->other.get(), gem->Find("Body")->GetComponent<Pickup>());
+    EXPECT_FALSE(gem->Find("Body/Glow")->activeSelf());
+    EXPECT_EQ(p->spawn.name, "Spark");
+    // Every copy is fresh.
+    Node* second = Instantiate("Gem");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, gem);
+}
+
+TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{ not json", "templates/Bad.json: not JSON"},
+        {R"({"components": [ {"NoSuchThing": {}} ]})", "templates/Bad.json: /components/0: unknown component 'NoSuchThing'"},
+        {R"({"components": [ {"TestPickup": {"amont": 1}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/amont: unknown field of TestPickup"},
+        {R"({"components": [ {"TestPickup": {"amount": "many"}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/amount: expected a number"},
+        {R"({"children": [ {"components": [ {"TestPickup": {"target": "Nope"}} ]} ]})",
+         "templates/Bad.json: /children/0/components/0/TestPickup/target: no node 'Nope'"},
+        {R"({"components": [ {"TestPickup": {"spawn": "Ghost"}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/spawn: no template 'Ghost'"},
+        {R"({"colour": "red"})", "templates/Bad.json: /colour: unknown member"},
+    };
+    for (const auto& c : cases) {
+        content.Write("templates/Bad.json", c.text);
+        LogCapture log;
+        EXPECT_EQ(Instantiate("Bad"), nullptr) << c.text;
+        EXPECT_TRUE(log.Contains(c.expected)) << "wanted: " << c.expected << "\ngot: "
+                                              << (log.Lines().empty() ? "" : log.Lines()[0]);
+    }
+    EXPECT_EQ(World::Get().ActiveScene().rootCount(), 0);  // nothing half-built is left behind
+    LogCapture log;
+    EXPECT_EQ(Instantiate("Missing"), nullptr);
+    EXPECT_TRUE(log.Contains("templates/Missing.json: missing"));
+}
+
+TEST_F(TemplateTest, NestedTemplatesAndScenesLoadByIndex) {
+    content.Write("templates/Spark.json", R"({ "components": [ {"TestPickup": {"amount": 7}} ] })");
+    content.Write("scenes/scenes.json", R"({"scenes": ["first", "second"]})");
+    content.Write("scenes/first.json", R"({"name": "first", "roots": [
+        { "name": "Holder", "children": [ { "template": "Spark", "name": "SparkA", "position": [0, 1, 0] } ] } ]})");
+    content.Write("scenes/second.json", R"({"name": "second", "roots": [ { "name": "Other" } ]})");
+    ASSERT_TRUE(SceneManager::LoadSceneNow(0));
+    Node* spark = World::Get().FindNode("Holder/SparkA");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->GetComponent<Pickup>()->amount, 7);
+    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 0);
+
+    Ref<Node> holder(World::Get().FindNode("Holder"));
+    SceneManager::LoadScene(1);
+    EXPECT_TRUE(holder);  // loads wait for the end of the frame
+    World::Get().Step(1.0f / 60);
+    EXPECT_FALSE(holder);
+    EXPECT_NE(World::Get().FindNode("Other"), nullptr);
+}
+
+TEST_F(TemplateTest, BrokenSceneKeepsTheCurrentOne) {
+    content.Write("scenes/scenes.json", R"({"scenes": ["good", "bad", "missing"]})");
+    content.Write("scenes/good.json", R"({"roots": [ { "name": "Keep" } ]})");
+    content.Write("scenes/bad.json", R"({"roots": [ { "components": [ {"Nope": {}} ] } ]})");
+    ASSERT_TRUE(SceneManager::LoadSceneNow(0));
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadSceneNow(1));
+    EXPECT_TRUE(log.Contains("scenes/bad.json: /roots/0/components/0: unknown component 'Nope'"));
+    EXPECT_FALSE(SceneManager::LoadSceneNow(2));
+    EXPECT_TRUE(log.Contains("scenes/missing.json: missing"));
+    EXPECT_FALSE(SceneManager::LoadSceneNow(7));
+    EXPECT_NE(World::Get().FindNode("Keep"), nullptr);
+}
