@@ -1,0 +1,90 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+// One pointer event. Screen positions are in pixels of the drawable, origin at the bottom-left
+// corner, y up (as cameras' screen points are).
+struct PointerEvent {
+    enum class Type { Down, Move, Up };
+    Type type = Type::Down;
+    int pointerId = 0;  // kMousePointerId for the mouse, 0, 1, 2, ... for touch fingers
+    Vec2 position{0, 0};
+    Vec2 delta{0, 0};    // movement since this pointer's previous event
+    int mouseButton = 0; // for mouse down/up: 0 left, 1 right, 2 middle
+};
+
+// The current state of one pointer that is down.
+struct PointerState {
+    int pointerId = 0;
+    Vec2 position{0, 0};
+    Vec2 pressPosition{0, 0};
+};
+
+// Per-frame input: keys, mouse, touch, game controllers and the named axes. Events that arrive
+// between two frames (from SDL or injected) become the state of the next frame, so a key pressed
+// once reads GetKeyDown() == true for exactly one frame, headless or windowed alike.
+class Input {
+public:
+    static constexpr int kMousePointerId = -1;
+
+    // Keys.
+    static bool GetKey(KeyCode key);      // held this frame
+    static bool GetKeyDown(KeyCode key);  // went down since the previous frame
+    static bool GetKeyUp(KeyCode key);    // went up since the previous frame
+    static bool anyKeyDown();
+    // UTF-8 text typed since the previous frame (text input, not key presses).
+    static const std::string& inputString();
+
+    // Mouse: button 0 left, 1 right, 2 middle.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vec2 mousePosition();
+    static Vec2 mouseScrollDelta();
+
+    // Pointers (the mouse while a button is down, and every touching finger).
+    static const std::vector<PointerEvent>& pointerEvents();  // this frame's, in arrival order
+    static const std::vector<PointerState>& pointers();       // pointers down now
+    static int touchCount();                                   // fingers down now
+
+    // Game controllers (every connected pad counts; hot-plugged pads join and leave).
+    static int gamepadCount();
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);  // the largest deflection of any pad
+
+    // Named axes, -1..1: "Horizontal" and "Vertical" (arrow keys, WASD, the left stick and the
+    // d-pad), "AimHorizontal" and "AimVertical" (the right stick). GetAxisRaw gives the keys as
+    // -1, 0 or 1 and the stick past its dead zone; GetAxis eases keys in and out over a few
+    // frames. An unknown name logs an error once and reads 0.
+    static float GetAxis(std::string_view name);
+    static float GetAxisRaw(std::string_view name);
+
+    // Text input mode (on-screen keyboards, IME): the UI turns it on while a field has focus.
+    static void SetTextInputActive(bool active);
+    static bool textInputActive();
+
+    // Injection for tests and the automation driver; same path as real device events.
+    static void InjectKey(KeyCode key, bool down);
+    static void InjectText(std::string_view utf8);
+    static void InjectPointer(PointerEvent::Type type, Vec2 screenPosition, int pointerId = kMousePointerId,
+                              int mouseButton = 0);
+    static void InjectMouseMove(Vec2 screenPosition);
+    static void InjectScroll(Vec2 delta);
+    static void InjectGamepadButton(GamepadButton button, bool down, int pad = 0);
+    static void InjectGamepadAxis(GamepadAxis axis, float value, int pad = 0);
+    static void InjectGamepadConnected(int pad, bool connected);
+
+    // Forgets every key, pointer, pad and queued event (tests; losing the window focus).
+    static void Reset();
+};
+
+}  // namespace engine
