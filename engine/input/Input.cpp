@@ -366,6 +366,7 @@ void Input::Reset() {
     auto handler = std::move(s.textInputHandler);
     s = State{};
     s.textInputHandler = std::move(handler);
+    s.appliedFrame = Time::frameCount();  // what is injected from now on belongs to the next frame
 }
 
 namespace detail {
