@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/Immortal.h"
+#include "game/core/SceneSingleton.h"
+#include "game/core/Singleton.h"
+
+namespace {
+class Keeper : public Immortal<Keeper> {
+protected:
+    void OnInit() override { ++inits; }
+
+public:
+    static inline int inits = 0;
+};
+
+class Director : public SceneSingleton<Director> {
+protected:
+    void Init() override { ++inits; }
+
+public:
+    static inline int inits = 0;
+};
+
+class Catalogue : public Singleton<Catalogue> {
+public:
+    int value = 42;
+};
+
+class SingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        engine::Application::ResetForTests();
+        Keeper::ResetForTests();
+        Director::ResetForTests();
+        Keeper::inits = Director::inits = 0;
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Application::ResetForTests();
+    }
+};
+}  // namespace
+
+TEST_F(SingletonTest, ImmortalIsCreatedOnceNamedAfterItsTypeAndSurvivesSceneLoads) {
+    EXPECT_FALSE(Keeper::CheckInstance());
+    Keeper* k = Keeper::instance();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->node().name(), "(anonymous namespace)::Keeper");
+    EXPECT_EQ(Keeper::inits, 1);
+    EXPECT_EQ(k->InstanceID, k->GetInstanceID());
+    EXPECT_EQ(Keeper::instance(), k);
+    engine::World::Get().ReplaceActiveScene("next", 1);
+    EXPECT_EQ(Keeper::instance(), k);
+}
+
+TEST_F(SingletonTest, SecondComponentOfOneTypeDestroysItsOwnNode) {
+    engine::Node* first = engine::Node::Create("first");
+    first->AddComponent<Director>();
+    engine::Node* second = engine::Node::Create("second");
+    engine::Ref<engine::Node> secondRef(second);
+    second->AddComponent<Director>();
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(Director::instance()->node().name(), "first");
+    EXPECT_EQ(Director::inits, 1);
+
+    engine::Node* a = engine::Node::Create("a");
+    a->AddComponent<Keeper>();
+    engine::Ref<engine::Node> b(engine::Node::Create("b"));
+    b->AddComponent<Keeper>();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(Keeper::instance()->node().name(), "a");
+}
+
+TEST_F(SingletonTest, SceneSingletonIsReplacedWithItsScene) {
+    Director* d = Director::instance();
+    engine::Ref<Director> old(d);
+    engine::World::Get().ReplaceActiveScene("next", 1);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(Director::IsInstance());
+    Director* fresh = Director::instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Director::inits, 2);
+}
+
+TEST_F(SingletonTest, AnActiveComponentInTheSceneIsAdoptedWithoutSetUp) {
+    // Registered through instance() only: the hook is overridden without chaining.
+    class Quiet : public SceneSingleton<Quiet> {
+    public:
+        void Awake() override {}
+    };
+    engine::Node::Create("placed")->AddComponent<Quiet>();
+    EXPECT_FALSE(Quiet::IsInstance());
+    Quiet* q = Quiet::instance();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->node().name(), "placed");
+    EXPECT_EQ(q->InstanceID, 0);
+}
+
+TEST_F(SingletonTest, AccessDuringQuitLogsTheInitErrorAndReturnsNone) {
+    Keeper* k = Keeper::instance();
+    Director::instance();
+    engine::Application::Quit();
+    EXPECT_FALSE(Director::IsInstance());  // quitting clears a scene manager's registration
+    EXPECT_EQ(Keeper::instance(), k);      // an immortal keeps its own
+    // Shutdown tears the scenes down; nothing may be created again.
+    engine::World::Get().ReplaceActiveScene("shutdown", -1);
+    engine::DestroyImmediate(&k->node());
+    engine::LogCapture log;
+    EXPECT_EQ(Director::instance(), nullptr);
+    EXPECT_TRUE(log.Contains("SceneSingleton Instance Init ERROR - (anonymous namespace)::Director"));
+    EXPECT_EQ(Keeper::instance(), nullptr);
+    EXPECT_TRUE(log.Contains("Immortal Instance Init ERROR - (anonymous namespace)::Keeper"));
+    EXPECT_EQ(engine::World::Get().ActiveScene().rootCount(), 0);
+}
+
+TEST_F(SingletonTest, PlainSingletonIsOneObject) {
+    Catalogue* c = Catalogue::instance();
+    EXPECT_EQ(c, Catalogue::instance());
+    EXPECT_EQ(c->value, 42);
+}
