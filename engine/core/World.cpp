@@ -24,6 +24,8 @@ void EraseOwned(std::vector<std::unique_ptr<T>>& list, T* item, std::vector<std:
 
 World::World()
     : active(std::make_unique<Scene>("Untitled", -1)), persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    static uint64_t worldsMade = 0;
+    worldGeneration = ++worldsMade;
     updateList.reserve(4096);
     routines.reserve(256);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ public:
     enum class Phase { Input, Physics, Late, Render };
 
     static World& Get();
+    // Counts worlds made since the process started; a module that installed hooks in an earlier
+    // world (before a Reset) compares it to install them again.
+    uint64_t generation() const { return worldGeneration; }
     // Destroys every scene and hook and resets time: a fresh process, for tests.
     static void Reset();
 
@@ -116,6 +120,7 @@ private:
 
     std::vector<Hook> hooks;
     int nextHookId = 1;
+    uint64_t worldGeneration = 0;
 };
 
 template <class T>
