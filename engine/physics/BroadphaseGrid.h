@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/Geometry.h"
+
+namespace engine::physics {
+
+// A uniform grid on the ground plane, rebuilt each step with a counting sort. Items are slots of
+// the world's collider list; very large items (floors) skip the grid and are always candidates.
+class BroadphaseGrid {
+public:
+    struct Item {
+        int slot;
+        Aabb2 bounds;
+        uint32_t layerBit;
+    };
+
+    void Build(const std::vector<Item>& items, float cellSize = 4.0f);
+    // Calls VISIT(slot) for every item whose cell range meets AREA (an item may come more than once).
+    template <class F>
+    void Query(const Aabb2& area, F&& visit) const;
+    // Walks the cells under the ray's ground track from T = 0 to MAXT in order; VISIT(slot) for items
+    // of cells whose layers meet MASK; stops when STOP(tExitOfCell) says so.
+    template <class F, class S>
+    void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit, S&& stop) const;
+
+    const std::vector<int>& largeItems() const { return large; }
+    bool empty() const { return nx == 0; }
+
+private:
+    int CellX(float x) const;
+    int CellZ(float z) const;
+
+    Vec2 origin{0, 0};
+    float cell = 4;
+    float inv = 0.25f;
+    int nx = 0, nz = 0;
+    std::vector<int> start;        // nx * nz + 1 offsets into entries
+    std::vector<int> entries;
+    std::vector<uint32_t> masks;   // layer bits present in each cell
+    std::vector<int> large;
+    std::vector<int> cellRange;    // per item: x0, z0, x1, z1 (scratch)
+    std::vector<int> cursor;       // fill position per cell (scratch)
+};
+
+inline int BroadphaseGrid::CellX(float x) const {
+    int c = static_cast<int>((x - origin.x) * inv);
+    return c < 0 ? 0 : (c >= nx ? nx - 1 : c);
+}
+inline int BroadphaseGrid::CellZ(float z) const {
+    int c = static_cast<int>((z - origin.y) * inv);
+    return c < 0 ? 0 : (c >= nz ? nz - 1 : c);
+}
+
+template <class F>
+void BroadphaseGrid::Query(const Aabb2& area, F&& visit) const {
+    for (int s : large) visit(s);
+    if (nx == 0) return;
+    const int x0 = CellX(area.min.x), x1 = CellX(area.max.x);
+    const int z0 = CellZ(area.min.y), z1 = CellZ(area.max.y);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const int c = z * nx + x;
+            for (int i = start[c]; i < start[c + 1]; ++i) visit(entries[i]);
+        }
+}
+
+template <class F, class S>
+void BroadphaseGrid::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, F&& visit, S&& stop) const {
+    for (int s : large) visit(s);
+    if (nx == 0) return;
+    // Clip the ray's ground track to the grid.
+    float t0 = 0, t1 = maxT;
+    const float lo[2] = {origin.x, origin.y};
+    const float hi[2] = {origin.x + nx * cell, origin.y + nz * cell};
+    const float po[2] = {o.x, o.y}, pd[2] = {d.x, d.y};
+    for (int i = 0; i < 2; ++i) {
+        if (pd[i] == 0) {
+            if (po[i] < lo[i] || po[i] > hi[i]) return;
+            continue;
+        }
+        float a = (lo[i] - po[i]) / pd[i], b = (hi[i] - po[i]) / pd[i];
+        if (a > b) std::swap(a, b);
+        t0 = a > t0 ? a : t0;
+        t1 = b < t1 ? b : t1;
+        if (t0 > t1) return;
+    }
+    const Vec2 p = o + d * t0;
+    int x = CellX(p.x), z = CellZ(p.y);
+    const int stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
+    const int stepZ = d.y > 0 ? 1 : (d.y < 0 ? -1 : 0);
+    const float inf = 3.4e38f;
+    float tMaxX = stepX == 0 ? inf : (origin.x + (x + (stepX > 0 ? 1 : 0)) * cell - o.x) / d.x;
+    float tMaxZ = stepZ == 0 ? inf : (origin.y + (z + (stepZ > 0 ? 1 : 0)) * cell - o.y) / d.y;
+    const float dX = stepX == 0 ? inf : cell / (d.x > 0 ? d.x : -d.x);
+    const float dZ = stepZ == 0 ? inf : cell / (d.y > 0 ? d.y : -d.y);
+    for (;;) {
+        const int c = z * nx + x;
+        if (masks[c] & mask)
+            for (int i = start[c]; i < start[c + 1]; ++i) visit(entries[i]);
+        const float exitT = tMaxX < tMaxZ ? tMaxX : tMaxZ;
+        if (exitT >= t1 || stop(exitT)) return;
+        if (tMaxX < tMaxZ) {
+            x += stepX;
+            tMaxX += dX;
+            if (x < 0 || x >= nx) return;
+        } else {
+            z += stepZ;
+            tMaxZ += dZ;
+            if (z < 0 || z >= nz) return;
+        }
+    }
+}
+
+}  // namespace engine::physics

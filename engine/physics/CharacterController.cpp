@@ -1,0 +1,50 @@
+#include "engine/physics/CharacterController.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+CollisionFlags CharacterController::Move(const Vec3& displacement) {
+    lastHits.clear();
+    flags = CollisionFlags::None;
+    if (!isActiveAndEnabled()) return flags;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    world.Sync(*this);
+    Collider* self = this;
+    const Vec3 moved = world.SlideMove(&self, 1, &node(), displacement, skinWidth, &flags, &lastHits, nullptr);
+    node().SetPosition(node().position() + moved);
+    world.Sync(*this);
+    const float dt = Time::deltaTime();
+    lastVelocity = dt > 0 ? moved / dt : Vec3(0);
+    return flags;
+}
+
+physics::WorldShape CharacterController::ComputeShape() const {
+    const Mat4& m = node().localToWorldMatrix();
+    const Vec3 c(m * Vec4(center, 1));
+    const float sx = glm::length(Vec3(m[0])), sy = glm::length(Vec3(m[1])), sz = glm::length(Vec3(m[2]));
+    return physics::MakeCapsule(c, std::abs(radius) * std::max(sx, sz), std::abs(height) * sy);
+}
+
+void CharacterController::OnEnable() {
+    Collider::OnEnable();
+    PhysicsWorld::Get().BodiesChanged();
+}
+
+void CharacterController::OnDisable() {
+    Collider::OnDisable();
+    PhysicsWorld::Get().BodiesChanged();
+}
+
+namespace {
+const Registration<CharacterController> reg("CharacterController", [](FieldSet<CharacterController>& f) {
+    Collider::CommonFieldsOf(f, false);
+    f.Field("radius", &CharacterController::radius);
+    f.Field("height", &CharacterController::height);
+    f.Field("skinWidth", &CharacterController::skinWidth);
+});
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,420 @@
+#include "engine/physics/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::physics {
+namespace {
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float Cross(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Outline corners of a shape relative to its centre: one point for circles, four for boxes.
+int Corners(const WorldShape& s, Vec2* out) {
+    if (s.kind != ShapeKind::Box) {
+        out[0] = Vec2(0, 0);
+        return 1;
+    }
+    const Vec2 x = s.axisX * s.half.x, z = s.axisZ * s.half.y;
+    out[0] = -x - z;
+    out[1] = x - z;
+    out[2] = x + z;
+    out[3] = -x + z;
+    return 4;
+}
+
+// Andrew's monotone chain; keeps the polygon counter-clockwise and drops collinear points.
+int ConvexHull(Vec2* pts, int count, Vec2* out) {
+    std::sort(pts, pts + count, [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    float scale = 0;
+    for (int i = 0; i < count; ++i) scale = std::max(scale, std::max(std::abs(pts[i].x), std::abs(pts[i].y)));
+    const float eps = 1e-7f * std::max(1.0f, scale * scale);
+    Vec2 hull[33];
+    int k = 0;
+    for (int i = 0; i < count; ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= eps) --k;
+        hull[k++] = pts[i];
+    }
+    for (int i = count - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], pts[i]) <= eps) --k;
+        hull[k++] = pts[i];
+    }
+    int n = std::max(1, k - 1);
+    if (count == 1) n = 1;
+    // Two distinct points make a segment; nearly equal points collapse to one.
+    if (n == 2 && glm::dot(hull[1] - hull[0], hull[1] - hull[0]) <= eps) n = 1;
+    n = std::min(n, 8);
+    for (int i = 0; i < n; ++i) out[i] = hull[i];
+    return n;
+}
+
+bool RayCircle(const Vec2& p, const Vec2& d, const Vec2& c, float r, float& t) {
+    const Vec2 m = p - c;
+    const float a = glm::dot(d, d);
+    const float b = glm::dot(m, d);
+    const float cc = glm::dot(m, m) - r * r;
+    if (a <= 0 || b >= 0) return false;
+    const float disc = b * b - a * cc;
+    if (disc < 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    return true;
+}
+
+// A 3D ray against a sphere when the origin is outside it.
+bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& t) {
+    const Vec3 m = o - c;
+    const float b = glm::dot(m, d);
+    const float cc = glm::dot(m, m) - r * r;
+    if (cc > 0 && b > 0) return false;
+    const float disc = b * b - cc;
+    if (disc < 0) return false;
+    t = std::max(0.0f, -b - std::sqrt(disc));
+    return true;
+}
+}  // namespace
+
+void WorldShape::UpdateBounds() {
+    Vec2 ext;
+    if (kind == ShapeKind::Box) {
+        ext = glm::abs(axisX) * half.x + glm::abs(axisZ) * half.y;
+    } else {
+        ext = Vec2(radius);
+    }
+    bounds = {center - ext, center + ext};
+}
+
+WorldShape MakeBox(const Vec3& center, const Vec3& halfExtents, float yawDegrees) {
+    WorldShape s;
+    s.kind = ShapeKind::Box;
+    s.center = {center.x, center.z};
+    s.centerY = center.y;
+    s.yMin = center.y - halfExtents.y;
+    s.yMax = center.y + halfExtents.y;
+    s.half = {halfExtents.x, halfExtents.z};
+    const float a = glm::radians(yawDegrees);
+    s.axisX = {std::cos(a), -std::sin(a)};
+    s.axisZ = {std::sin(a), std::cos(a)};
+    s.UpdateBounds();
+    return s;
+}
+
+WorldShape MakeSphere(const Vec3& center, float radius) {
+    WorldShape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = {center.x, center.z};
+    s.centerY = center.y;
+    s.radius = radius;
+    s.yMin = center.y - radius;
+    s.yMax = center.y + radius;
+    s.UpdateBounds();
+    return s;
+}
+
+WorldShape MakeCapsule(const Vec3& center, float radius, float height) {
+    WorldShape s;
+    s.kind = ShapeKind::Capsule;
+    s.center = {center.x, center.z};
+    s.centerY = center.y;
+    s.radius = radius;
+    const float h = std::max(height, 2 * radius) * 0.5f;
+    s.yMin = center.y - h;
+    s.yMax = center.y + h;
+    s.UpdateBounds();
+    return s;
+}
+
+RoundedPolygon ConfigurationObstacle(const WorldShape& mover, const WorldShape& obstacle, float extra) {
+    Vec2 a[4], b[4];
+    const int na = Corners(mover, a);
+    const int nb = Corners(obstacle, b);
+    RoundedPolygon out;
+    out.r = mover.radius + obstacle.radius + extra;
+    if (na == 1 || nb == 1) {
+        // A circle against anything: the other outline, shifted, keeps its corner order.
+        const int n = na * nb;
+        for (int i = 0; i < n; ++i) out.v[i] = obstacle.center + (nb == 1 ? -a[i] : b[i]);
+        out.n = n;
+        return out;
+    }
+    Vec2 pts[16];
+    int count = 0;
+    for (int i = 0; i < nb; ++i)
+        for (int j = 0; j < na; ++j) pts[count++] = obstacle.center + b[i] - a[j];
+    out.n = ConvexHull(pts, count, out.v);
+    return out;
+}
+
+PlaneDistance SignedDistance(const RoundedPolygon& region, const Vec2& p) {
+    PlaneDistance out;
+    if (region.n == 1) {
+        const Vec2 d = p - region.v[0];
+        const float len = glm::length(d);
+        out.distance = len - region.r;
+        out.normal = len > 1e-9f ? d / len : Vec2(1, 0);
+        return out;
+    }
+    float maxSide = -kInf;
+    Vec2 maxNormal{1, 0};
+    float bestOutside = kInf;
+    Vec2 bestOutsideNormal{1, 0};
+    bool outside = false;
+    for (int i = 0; i < region.n; ++i) {
+        const Vec2& v0 = region.v[i];
+        const Vec2& v1 = region.v[(i + 1) % region.n];
+        const Vec2 e = v1 - v0;
+        const float len = glm::length(e);
+        if (len <= 1e-9f) continue;
+        const Vec2 nrm = Vec2(e.y, -e.x) / len;
+        const float side = glm::dot(p - v0, nrm);
+        if (side > maxSide) {
+            maxSide = side;
+            maxNormal = nrm;
+        }
+        if (side > 0) {
+            outside = true;
+            const float u = std::clamp(glm::dot(p - v0, e) / (len * len), 0.0f, 1.0f);
+            const Vec2 q = v0 + e * u;
+            const Vec2 dq = p - q;
+            const float dist = glm::length(dq);
+            if (dist < bestOutside) {
+                bestOutside = dist;
+                bestOutsideNormal = dist > 1e-9f ? dq / dist : nrm;
+            }
+        }
+    }
+    if (outside) {
+        out.distance = bestOutside - region.r;
+        out.normal = bestOutsideNormal;
+    } else {
+        out.distance = maxSide - region.r;
+        out.normal = maxNormal;
+    }
+    return out;
+}
+
+bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float maxT, float& t, Vec2& normal) {
+    const PlaneDistance start = SignedDistance(region, p);
+    if (start.distance <= 0) {
+        t = 0;
+        normal = start.normal;
+        return true;
+    }
+    float best = kInf;
+    Vec2 bestNormal{1, 0};
+    if (region.n == 1) {
+        float tc;
+        if (RayCircle(p, d, region.v[0], region.r, tc) && tc >= 0) {
+            best = tc;
+            bestNormal = glm::normalize(p + d * tc - region.v[0]);
+        }
+    } else {
+        for (int i = 0; i < region.n; ++i) {
+            const Vec2& v0 = region.v[i];
+            const Vec2 e = region.v[(i + 1) % region.n] - v0;
+            const float len = glm::length(e);
+            if (len <= 1e-9f) continue;
+            const Vec2 nrm = Vec2(e.y, -e.x) / len;
+            const float denom = glm::dot(d, nrm);
+            if (denom >= 0) continue;
+            const float te = (region.r - glm::dot(p - v0, nrm)) / denom;
+            if (te < 0 || te >= best) continue;
+            const float u = glm::dot(p + d * te - v0, e) / len;
+            if (u < 0 || u > len) continue;
+            best = te;
+            bestNormal = nrm;
+        }
+        if (region.r > 0) {
+            for (int i = 0; i < region.n; ++i) {
+                float tc;
+                if (RayCircle(p, d, region.v[i], region.r, tc) && tc >= 0 && tc < best) {
+                    best = tc;
+                    bestNormal = (p + d * tc - region.v[i]) / region.r;
+                }
+            }
+        }
+    }
+    if (best > maxT) return false;
+    t = best;
+    normal = glm::normalize(bestNormal);
+    return true;
+}
+
+Vec2 Support(const WorldShape& a, const Vec2& u) {
+    const float len = glm::length(u);
+    if (len <= 1e-9f) return a.center;
+    const Vec2 dir = u / len;
+    if (a.kind != ShapeKind::Box) return a.center + dir * a.radius;
+    auto sign = [](float v) { return v > 1e-3f ? 1.0f : (v < -1e-3f ? -1.0f : 0.0f); };
+    return a.center + a.axisX * (a.half.x * sign(glm::dot(dir, a.axisX))) +
+           a.axisZ * (a.half.y * sign(glm::dot(dir, a.axisZ)));
+}
+
+namespace {
+Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separation, const WorldShape& b) {
+    const Vec2 p = Support(a, -n) - n * separation;
+    const float lo = std::max(a.yMin, b.yMin), hi = std::min(a.yMax, b.yMax);
+    const float y = lo <= hi ? (lo + hi) * 0.5f : (a.centerY + b.centerY) * 0.5f;
+    return {p.x, y, p.y};
+}
+}  // namespace
+
+Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
+    const RoundedPolygon region = ConfigurationObstacle(a, b);
+    const PlaneDistance h = SignedDistance(region, a.center);
+    const float above = a.yMin - b.yMax;  // A over B
+    const float below = b.yMin - a.yMax;  // A under B
+    const float v = std::max(above, below);
+    Contact c;
+    if (h.distance >= v) {
+        c.separation = h.distance;
+        c.normal = Vec3(h.normal.x, 0, h.normal.y);
+        c.point = HorizontalContactPoint(a, h.normal, h.distance, b);
+    } else {
+        c.separation = v;
+        const bool up = above >= below;
+        c.normal = Vec3(0, up ? 1.0f : -1.0f, 0);
+        c.point = Vec3(a.center.x, up ? b.yMax : b.yMin, a.center.y);
+    }
+    return c;
+}
+
+bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float& t,
+                 Contact& contact) {
+    // Height: the fractions of the move during which the two height ranges overlap.
+    const float lo = b.yMin - (a.yMax + extra), hi = b.yMax - (a.yMin - extra);
+    float ty0 = 0, ty1 = 1;
+    if (std::abs(delta.y) <= 1e-9f) {
+        if (!(lo < 0 && 0 < hi)) return false;
+    } else {
+        float t1 = lo / delta.y, t2 = hi / delta.y;
+        if (t1 > t2) std::swap(t1, t2);
+        ty0 = std::max(0.0f, t1);
+        ty1 = std::min(1.0f, t2);
+        if (ty0 > ty1) return false;
+    }
+    // Ground plane: when the outline centre enters the grown obstacle.
+    const RoundedPolygon region = ConfigurationObstacle(a, b, extra);
+    const Vec2 d(delta.x, delta.z);
+    float tin;
+    Vec2 n2;
+    if (!RayEnter(region, a.center, d, 1.0f, tin, n2)) return false;
+    float tout = 1;
+    if (ty0 > tin) {
+        // The height ranges meet later; the outlines must still overlap then.
+        float back;
+        Vec2 unused;
+        if (RayEnter(region, a.center + d, -d, 1.0f, back, unused)) tout = 1 - back;
+        else tout = tin;
+    }
+    const float t0 = std::max(tin, ty0);
+    if (t0 > std::min(tout, ty1)) return false;
+    t = t0;
+    WorldShape moved = a;
+    moved.center += d * t;
+    moved.centerY += delta.y * t;
+    moved.yMin += delta.y * t;
+    moved.yMax += delta.y * t;
+    if (t <= 0) {
+        contact = ShapeContact(moved, b);
+        return true;
+    }
+    if (tin >= ty0) {
+        contact.normal = Vec3(n2.x, 0, n2.y);
+        contact.separation = extra;
+        contact.point = HorizontalContactPoint(moved, n2, extra, b);
+    } else {
+        const bool up = delta.y < 0;
+        contact.normal = Vec3(0, up ? 1.0f : -1.0f, 0);
+        contact.separation = extra;
+        contact.point = Vec3(moved.center.x, up ? b.yMax : b.yMin, moved.center.y);
+    }
+    return true;
+}
+
+bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxDistance, float& t,
+                  Vec3& normal) {
+    if (s.kind == ShapeKind::Box) {
+        const Vec2 rel(origin.x - s.center.x, origin.z - s.center.y);
+        const Vec2 d2(dir.x, dir.z);
+        const float o[3] = {glm::dot(rel, s.axisX), origin.y - s.centerY, glm::dot(rel, s.axisZ)};
+        const float dv[3] = {glm::dot(d2, s.axisX), dir.y, glm::dot(d2, s.axisZ)};
+        const float h[3] = {s.half.x, (s.yMax - s.yMin) * 0.5f, s.half.y};
+        float tmin = -kInf, tmax = kInf;
+        int axis = -1;
+        float sign = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(dv[i]) < 1e-12f) {
+                if (o[i] < -h[i] || o[i] > h[i]) return false;
+                continue;
+            }
+            float t1 = (-h[i] - o[i]) / dv[i], t2 = (h[i] - o[i]) / dv[i];
+            float s1 = -1;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+                s1 = 1;
+            }
+            if (t1 > tmin) {
+                tmin = t1;
+                axis = i;
+                sign = s1;
+            }
+            tmax = std::min(tmax, t2);
+            if (tmin > tmax) return false;
+        }
+        if (axis < 0 || tmin < 0 || tmin > maxDistance) return false;  // starts inside or too far
+        t = tmin;
+        if (axis == 1) normal = Vec3(0, sign, 0);
+        else {
+            const Vec2 a = (axis == 0 ? s.axisX : s.axisZ) * sign;
+            normal = Vec3(a.x, 0, a.y);
+        }
+        return true;
+    }
+    if (s.kind == ShapeKind::Sphere) {
+        const Vec3 c = s.Center3();
+        if (glm::dot(origin - c, origin - c) <= s.radius * s.radius) return false;
+        if (!RaySphere(origin, dir, c, s.radius, t) || t > maxDistance) return false;
+        normal = glm::normalize(origin + dir * t - c);
+        return true;
+    }
+    // Capsule: a vertical segment grown by the radius.
+    const float r = s.radius;
+    const float y0 = s.yMin + r, y1 = std::max(y0, s.yMax - r);
+    const Vec2 rel(origin.x - s.center.x, origin.z - s.center.y);
+    const float clampedY = std::clamp(origin.y, y0, y1);
+    const Vec3 nearest(s.center.x, clampedY, s.center.y);
+    if (glm::dot(origin - nearest, origin - nearest) <= r * r) return false;
+    float best = kInf;
+    Vec3 bestNormal{0, 1, 0};
+    const Vec2 d2(dir.x, dir.z);
+    const float a = glm::dot(d2, d2);
+    if (a > 1e-12f) {
+        const float b = glm::dot(rel, d2);
+        const float c = glm::dot(rel, rel) - r * r;
+        const float disc = b * b - a * c;
+        if (disc >= 0) {
+            const float tc = (-b - std::sqrt(disc)) / a;
+            const float y = origin.y + dir.y * tc;
+            if (tc >= 0 && y >= y0 && y <= y1) {
+                best = tc;
+                const Vec2 p = rel + d2 * tc;
+                bestNormal = glm::normalize(Vec3(p.x, 0, p.y));
+            }
+        }
+    }
+    for (float yc : {y0, y1}) {
+        float tc;
+        const Vec3 c(s.center.x, yc, s.center.y);
+        if (RaySphere(origin, dir, c, r, tc) && tc < best) {
+            best = tc;
+            bestNormal = glm::normalize(origin + dir * tc - c);
+        }
+    }
+    if (best > maxDistance) return false;
+    t = best;
+    normal = bestNormal;
+    return true;
+}
+
+}  // namespace engine::physics

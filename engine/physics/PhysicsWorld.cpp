@@ -1,0 +1,523 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+
+namespace engine {
+namespace {
+using physics::Aabb2;
+using physics::Contact;
+using physics::WorldShape;
+
+// Colliders may have moved since the grid was built (during updates); look this much further.
+constexpr float kQueryMargin = 1.0f;
+
+uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+
+WorldShape Translated(WorldShape s, const Vec3& d) {
+    s.center += Vec2(d.x, d.z);
+    s.centerY += d.y;
+    s.yMin += d.y;
+    s.yMax += d.y;
+    s.bounds.min += Vec2(d.x, d.z);
+    s.bounds.max += Vec2(d.x, d.z);
+    return s;
+}
+
+Aabb2 SweptBounds(const Collider& c, const WorldShape& from, const WorldShape& to) {
+    (void)c;
+    return from.bounds.Union(to.bounds);
+}
+
+CollisionFlags FlagFor(const Vec3& normal) {
+    if (normal.y > 0.7f) return CollisionFlags::Below;
+    if (normal.y < -0.7f) return CollisionFlags::Above;
+    return CollisionFlags::Sides;
+}
+
+// Removes from V what pushes into the surface with normal N; with a previous surface PREV, keeps
+// V in the crease of the two so that it cannot slip back into the first one.
+Vec3 Slide(Vec3 v, const Vec3& n, const Vec3* prev) {
+    const float into = glm::dot(v, n);
+    if (into < 0) v -= n * into;
+    if (prev && glm::dot(v, *prev) < -1e-6f) {
+        Vec3 crease = glm::cross(*prev, n);
+        const float len = glm::length(crease);
+        if (len < 1e-5f) return Vec3(0);
+        crease /= len;
+        v = crease * glm::dot(v, crease);
+    }
+    return v;
+}
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld world;
+    return world;
+}
+
+void PhysicsWorld::EnsureInstalled() {
+    if (!hookToken.expired()) return;
+    // A fresh frame loop: nothing touched anything in it yet.
+    pairs.clear();
+    auto token = std::make_shared<int>(0);
+    hookToken = token;
+    World::Get().AddHook(World::Phase::Physics, [token] {
+        if (Physics::autoSimulation) PhysicsWorld::Get().Step(Time::deltaTime());
+    });
+}
+
+void PhysicsWorld::Add(Collider& c) {
+    EnsureInstalled();
+    if (c.slot >= 0) return;
+    c.slot = static_cast<int>(colliders.size());
+    c.serial = nextSerial++;
+    c.stepped = false;
+    c.hasShape = false;
+    c.bodyEpoch = 0;
+    colliders.push_back(&c);
+    pending.push_back(&c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.slot < 0) return;
+    colliders[static_cast<size_t>(c.slot)] = nullptr;
+    c.slot = -1;
+    holes = true;
+    std::erase(pending, &c);
+}
+
+void PhysicsWorld::Add(Rigidbody& rb) {
+    EnsureInstalled();
+    if (rb.slot >= 0) return;
+    rb.slot = static_cast<int>(bodies.size());
+    bodies.push_back(&rb);
+    BodiesChanged();
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb) {
+    if (rb.slot < 0) return;
+    const size_t i = static_cast<size_t>(rb.slot);
+    bodies[i] = bodies.back();
+    bodies[i]->slot = rb.slot;
+    bodies.pop_back();
+    rb.slot = -1;
+    BodiesChanged();
+}
+
+void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (ignore) {
+        ignoreMatrix[a] |= 1u << b;
+        ignoreMatrix[b] |= 1u << a;
+    } else {
+        ignoreMatrix[a] &= ~(1u << b);
+        ignoreMatrix[b] &= ~(1u << a);
+    }
+}
+
+void PhysicsWorld::Sync(Collider& c) {
+    const Node& n = c.node();
+    const Vec4 params = c.ShapeParams();
+    if (c.hasShape && n.transformVersion() == c.cachedVersion && c.center == c.cachedCenter && params == c.cachedParams)
+        return;
+    c.liveShape = c.ComputeShape();
+    c.hasShape = true;
+    c.cachedVersion = n.transformVersion();
+    c.cachedCenter = c.center;
+    c.cachedParams = params;
+}
+
+void PhysicsWorld::RefreshBody(Collider& c) {
+    Node* parent = c.node().parent();
+    if (c.bodyEpoch == bodyEpoch && c.cachedParent == parent) return;
+    c.bodyEpoch = bodyEpoch;
+    c.cachedParent = parent;
+    c.body = c.node().GetComponentInParent<Rigidbody>();
+    if (c.body) {
+        c.bodyNode = &c.body->node();
+    } else if (auto* cc = c.node().GetComponentInParent<CharacterController>()) {
+        c.bodyNode = &cc->node();
+    } else {
+        c.bodyNode = nullptr;
+    }
+}
+
+void PhysicsWorld::Compact() {
+    if (!holes) return;
+    slotRemap.assign(colliders.size(), -1);
+    size_t out = 0;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (!colliders[i]) continue;
+        slotRemap[i] = static_cast<int>(out);
+        colliders[i]->slot = static_cast<int>(out);
+        colliders[out++] = colliders[i];
+    }
+    colliders.resize(out);
+    size_t kept = 0;
+    for (const Pair& p : pairs) {
+        const int a = slotRemap[static_cast<size_t>(p.a)], b = slotRemap[static_cast<size_t>(p.b)];
+        if (a < 0 || b < 0) continue;
+        Pair q = p;
+        q.a = a;
+        q.b = b;
+        pairs[kept++] = q;
+    }
+    pairs.resize(kept);
+    holes = false;
+}
+
+void PhysicsWorld::BuildGrid(bool useSweptBounds) {
+    static thread_local std::vector<physics::BroadphaseGrid::Item> items;
+    items.clear();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider* c = colliders[i];
+        if (!c) continue;
+        const Aabb2 b = useSweptBounds && c->stepped ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
+        items.push_back({static_cast<int>(i), b, 1u << (c->node().layer() & 31)});
+    }
+    grid.Build(items);
+    pending.clear();
+}
+
+void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer, Collider* const* movers,
+                                    int moverCount) {
+    obstacles.clear();
+    obstacleShapes.clear();
+    const uint32_t stamp = ++queryStamp;
+    for (int i = 0; i < moverCount; ++i) movers[i]->queryStamp = stamp;
+    auto consider = [&](Collider* o) {
+        if (!o || o->queryStamp == stamp) return;
+        o->queryStamp = stamp;
+        if (o->isTrigger || !LayersCollide(layer, o->node().layer())) return;
+        RefreshBody(*o);
+        if (bodyNode && o->bodyNode == bodyNode) return;
+        Sync(*o);
+        if (!o->liveShape.bounds.Overlaps(area)) return;
+        obstacles.push_back(o);
+        obstacleShapes.push_back(o->liveShape);
+    };
+    grid.Query(area.Expanded(kQueryMargin), [&](int slot) {
+        if (slot < static_cast<int>(colliders.size())) consider(colliders[static_cast<size_t>(slot)]);
+    });
+    for (Collider* p : pending) consider(p);
+}
+
+Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* bodyNode, const Vec3& motion, float skin,
+                             CollisionFlags* flags, std::vector<ControllerColliderHit>* hits, Vec3* velocity) {
+    moverShapes.clear();
+    Aabb2 area;
+    for (int i = 0; i < moverCount; ++i) {
+        Sync(*movers[i]);
+        const WorldShape& s = movers[i]->liveShape;
+        moverShapes.push_back(s);
+        const Aabb2 swept = s.bounds.Union(Translated(s, motion).bounds);
+        area = i == 0 ? swept : area.Union(swept);
+    }
+    if (moverCount == 0) return motion;
+    CollectObstacles(area.Expanded(skin + Physics::contactOffset), bodyNode, movers[0]->node().layer(), movers,
+                     moverCount);
+
+    Vec3 total(0), remaining = motion;
+    Vec3 prevNormal(0);
+    bool hasPrev = false;
+    for (int iter = 0; iter < 3; ++iter) {
+        if (glm::dot(remaining, remaining) < 1e-14f) break;
+        float bestT = 2;
+        int best = -1;
+        Contact bestContact;
+        for (int m = 0; m < moverCount; ++m) {
+            for (size_t o = 0; o < obstacles.size(); ++o) {
+                float t;
+                Contact c;
+                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacleShapes[o], skin, t, c))
+                    continue;
+                // Already touching: only what pushes into the surface is blocked.
+                if (t <= 0 && glm::dot(c.normal, remaining) >= 0) continue;
+                const bool earlier = t < bestT - 1e-7f;
+                const bool tie = !earlier && t <= bestT + 1e-7f && best >= 0 &&
+                                 obstacles[o]->serial < obstacles[static_cast<size_t>(best)]->serial;
+                if (earlier || tie) {
+                    bestT = t;
+                    best = static_cast<int>(o);
+                    bestContact = c;
+                }
+            }
+        }
+        const float advanceT = best >= 0 ? bestT : 1.0f;
+        const Vec3 advance = remaining * advanceT;
+        for (auto& s : moverShapes) s = Translated(s, advance);
+        total += advance;
+        if (best < 0) break;
+        const Vec3 n = bestContact.normal;
+        const Vec3 rest = remaining * (1 - advanceT);
+        if (flags) *flags = *flags | FlagFor(n);
+        if (hits) {
+            const float len = glm::length(remaining);
+            hits->push_back({Ref<Collider>(obstacles[static_cast<size_t>(best)]), bestContact.point, n,
+                             len > 0 ? remaining / len : Vec3(0), glm::length(rest)});
+        }
+        remaining = Slide(rest, n, hasPrev ? &prevNormal : nullptr);
+        if (velocity) *velocity = Slide(*velocity, n, hasPrev ? &prevNormal : nullptr);
+        prevNormal = n;
+        hasPrev = true;
+    }
+    // Whatever still overlaps (a start inside a wall, a pocket narrower than the body) is pushed out.
+    for (int round = 0; round < 3; ++round) {
+        bool pushed = false;
+        for (int m = 0; m < moverCount; ++m) {
+            for (size_t o = 0; o < obstacles.size(); ++o) {
+                const Contact c = physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacleShapes[o]);
+                if (c.separation >= 0) continue;
+                const Vec3 push = c.normal * (-c.separation + 1e-4f);
+                for (auto& s : moverShapes) s = Translated(s, push);
+                total += push;
+                pushed = true;
+                if (flags) *flags = *flags | FlagFor(c.normal);
+                if (velocity) *velocity = Slide(*velocity, c.normal, nullptr);
+            }
+        }
+        if (!pushed) break;
+    }
+    return total;
+}
+
+void PhysicsWorld::MoveRigidbodies(float dt) {
+    static thread_local std::vector<Collider*> movers;
+    for (size_t bi = 0; bi < bodies.size(); ++bi) {
+        Rigidbody* rb = bodies[bi];
+        if (rb->isKinematic) {
+            rb->pendingAcceleration = Vec3(0);
+            continue;
+        }
+        if (rb->useGravity) rb->velocity += Physics::gravity * dt;
+        rb->velocity += rb->pendingAcceleration * dt;
+        rb->pendingAcceleration = Vec3(0);
+        if (rb->drag > 0) rb->velocity *= std::max(0.0f, 1 - rb->drag * dt);
+        const Vec3 motion = rb->velocity * dt;
+        if (glm::dot(motion, motion) <= 0) continue;
+        movers.clear();
+        for (Collider* c : colliders)
+            if (c && c->body == rb && !c->isTrigger) movers.push_back(c);
+        Node& n = rb->node();
+        const Vec3 moved = movers.empty()
+                               ? motion
+                               : SlideMove(movers.data(), static_cast<int>(movers.size()), &n, motion, 0.0f, nullptr,
+                                           nullptr, &rb->velocity);
+        n.SetPosition(n.position() + moved);
+    }
+}
+
+void PhysicsWorld::FindPairs(float dt) {
+    current.clear();
+    const float offset = Physics::contactOffset;
+    const float invDt = dt > 0 ? 1.0f / dt : 0.0f;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider* c = colliders[i];
+        if (!c || !c->moved) continue;
+        const Aabb2 area = SweptBounds(*c, c->stepShape, c->liveShape).Expanded(offset);
+        const uint32_t stamp = ++queryStamp;
+        c->queryStamp = stamp;
+        const int layer = c->node().layer();
+        const Vec3 da = c->liveShape.Center3() - c->stepShape.Center3();
+        grid.Query(area, [&](int j) {
+            Collider* o = colliders[static_cast<size_t>(j)];
+            if (!o || o->queryStamp == stamp) return;
+            o->queryStamp = stamp;
+            if (o->moved && j < static_cast<int>(i)) return;  // that pair was tested from the other side
+            if (c->bodyNode && c->bodyNode == o->bodyNode) return;
+            if (!LayersCollide(layer, o->node().layer())) return;
+            if (!area.Overlaps(SweptBounds(*o, o->stepShape, o->liveShape))) return;
+            const bool trigger = c->isTrigger || o->isTrigger;
+            const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
+            float t;
+            Contact contact;
+            if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, trigger ? 0.0f : offset, t, contact)) return;
+            contact.point += db * t;
+            Pair p;
+            p.trigger = trigger;
+            if (c->serial < o->serial) {
+                p.key = PairKey(c->serial, o->serial);
+                p.a = static_cast<int>(i);
+                p.b = j;
+                p.contact = contact;
+                p.relativeVelocity = (da - db) * invDt;
+            } else {
+                p.key = PairKey(o->serial, c->serial);
+                p.a = j;
+                p.b = static_cast<int>(i);
+                p.contact = contact;
+                p.contact.normal = -contact.normal;
+                p.relativeVelocity = (db - da) * invDt;
+            }
+            current.push_back(p);
+        });
+    }
+    // Pairs of colliders that both stood still keep touching.
+    for (const Pair& p : pairs) {
+        Collider* a = colliders[static_cast<size_t>(p.a)];
+        Collider* b = colliders[static_cast<size_t>(p.b)];
+        if (!a || !b || a->moved || b->moved) continue;
+        if (PairKey(a->serial, b->serial) != p.key) continue;
+        current.push_back(p);
+    }
+    std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    // What touches now and did not at the last step is an enter.
+    size_t k = 0;
+    for (const Pair& p : current) {
+        while (k < pairs.size() && pairs[k].key < p.key) ++k;
+        if (k < pairs.size() && pairs[k].key == p.key) continue;
+        events.push_back({Ref<Collider>(colliders[static_cast<size_t>(p.a)]),
+                          Ref<Collider>(colliders[static_cast<size_t>(p.b)]), p.trigger, p.contact, p.relativeVelocity});
+    }
+    pairs.swap(current);
+}
+
+void PhysicsWorld::Step(float dt) {
+    Compact();
+    bool dynamic = false;
+    for (Collider* c : colliders) {
+        if (!c) continue;
+        RefreshBody(*c);
+        Sync(*c);
+        if (!c->stepped) c->stepShape = c->liveShape;
+    }
+    for (Rigidbody* rb : bodies) dynamic = dynamic || !rb->isKinematic;
+    if (dynamic) {
+        BuildGrid(false);
+        MoveRigidbodies(dt);
+    }
+    for (Collider* c : colliders) {
+        if (!c) continue;
+        Sync(*c);
+        c->moved = !c->stepped || !(c->liveShape == c->stepShape);
+    }
+    BuildGrid(true);
+    FindPairs(dt);
+    for (Collider* c : colliders) {
+        if (!c) continue;
+        c->stepShape = c->liveShape;
+        c->stepped = true;
+    }
+    if (!events.empty()) {
+        std::vector<PendingEvent> batch;
+        batch.swap(events);
+        Deliver(batch);
+    }
+}
+
+namespace {
+// The components that hear about a collider's contacts: its node's, then its rigidbody node's.
+void Receivers(Collider& c, std::vector<Ref<Component>>& out) {
+    out.clear();
+    Node& n = c.node();
+    for (int i = 0; i < n.componentCount(); ++i) out.emplace_back(n.component(i));
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->node() != &n) {
+        Node& bn = rb->node();
+        for (int i = 0; i < bn.componentCount(); ++i) out.emplace_back(bn.component(i));
+    }
+}
+
+bool InWorld(const Ref<Collider>& c) { return c && c->isActiveAndEnabled(); }
+}  // namespace
+
+void PhysicsWorld::Deliver(std::vector<PendingEvent>& batch) {
+    std::vector<Ref<Component>> receivers;
+    for (PendingEvent& e : batch) {
+        for (int side = 0; side < 2; ++side) {
+            const Ref<Collider>& self = side == 0 ? e.a : e.b;
+            const Ref<Collider>& other = side == 0 ? e.b : e.a;
+            if (!InWorld(self) || !InWorld(other)) break;
+            Receivers(*self, receivers);
+            if (e.trigger) {
+                for (auto& r : receivers) {
+                    if (!InWorld(other)) break;
+                    if (r && r->isActiveAndEnabled()) r->OnTriggerEnter(*other);
+                }
+                continue;
+            }
+            Collision col;
+            col.collider = other;
+            col.rigidbody = other->attachedRigidbody();
+            col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
+            ContactPoint cp;
+            cp.point = e.contact.point;
+            cp.normal = side == 0 ? e.contact.normal : -e.contact.normal;
+            cp.separation = e.contact.separation;
+            cp.thisCollider = self;
+            cp.otherCollider = other;
+            col.contacts.push_back(cp);
+            for (auto& r : receivers)
+                if (r && r->isActiveAndEnabled()) r->OnCollisionEnter(col);
+        }
+    }
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDistance, int layerMask, bool hitTriggers,
+                           RaycastHit& hit, std::vector<RaycastHit>* all) {
+    const float len = glm::length(dirIn);
+    if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
+    const Vec3 dir = dirIn / len;
+    const uint32_t mask = static_cast<uint32_t>(layerMask);
+    const uint32_t stamp = ++queryStamp;
+    bool found = false;
+    float best = maxDistance;
+    auto test = [&](Collider* c) {
+        if (!c || c->queryStamp == stamp) return;
+        c->queryStamp = stamp;
+        if (!(mask & (1u << (c->node().layer() & 31)))) return;
+        if (c->isTrigger && !hitTriggers) return;
+        Sync(*c);
+        float t;
+        Vec3 n;
+        if (!physics::RaycastShape(c->liveShape, origin, dir, all ? maxDistance : best, t, n)) return;
+        RaycastHit h{origin + dir * t, n, t, c};
+        if (all) all->push_back(h);
+        if (!found || t < best || (t == best && c->serial < hit.collider->serial)) {
+            best = t;
+            hit = h;
+            found = true;
+        }
+    };
+    grid.Trace(
+        Vec2(origin.x, origin.z), Vec2(dir.x, dir.z), maxDistance, mask,
+        [&](int slot) {
+            if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
+        },
+        [&](float exitT) { return !all && found && best <= exitT; });
+    for (Collider* p : pending) test(p);
+    if (all) {
+        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
+            return a.distance < b.distance || (a.distance == b.distance && a.collider->serial < b.collider->serial);
+        });
+    }
+    return found;
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask, bool hitTriggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
+    const WorldShape probe = physics::MakeSphere(center, radius);
+    const uint32_t stamp = ++queryStamp;
+    const uint32_t mask = static_cast<uint32_t>(layerMask);
+    auto test = [&](Collider* c) {
+        if (!c || c->queryStamp == stamp) return;
+        c->queryStamp = stamp;
+        if (!(mask & (1u << (c->node().layer() & 31)))) return;
+        if (c->isTrigger && !hitTriggers) return;
+        Sync(*c);
+        if (physics::ShapeContact(probe, c->liveShape).separation < 0) out.push_back(c);
+    };
+    grid.Query(probe.bounds.Expanded(kQueryMargin), [&](int slot) {
+        if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
+    });
+    for (Collider* p : pending) test(p);
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// The collision world behind Physics, the colliders and the bodies. Not for game code.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void EnsureInstalled();
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+    // Rigidbodies or controllers came or went: colliders look up their body again.
+    void BodiesChanged() { ++bodyEpoch; }
+
+    void Step(float dt);
+
+    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, bool hitTriggers,
+                 RaycastHit& hit, std::vector<RaycastHit>* all);
+    void OverlapSphere(const Vec3& center, float radius, int layerMask, bool hitTriggers,
+                       std::vector<Collider*>& out);
+
+    // Sweeps the solid colliders of a body by MOTION, sliding up to three times and ending outside
+    // every solid. Returns the distance actually moved.
+    Vec3 SlideMove(Collider* const* movers, int moverCount, Node* bodyNode, const Vec3& motion, float skin,
+                   CollisionFlags* flags, std::vector<ControllerColliderHit>* hits, Vec3* velocity);
+
+    bool LayersCollide(int a, int b) const { return (ignoreMatrix[a & 31] & (1u << (b & 31))) == 0; }
+    void SetIgnore(int a, int b, bool ignore);
+
+    // Brings a collider's shape up to its node's current pose.
+    void Sync(Collider& c);
+
+private:
+    struct Pair {
+        uint64_t key;  // lower serial in the high half
+        int a, b;      // slots, a has the lower serial
+        bool trigger;
+        physics::Contact contact;  // seen from a: normal out of b toward a
+        Vec3 relativeVelocity;
+    };
+    struct PendingEvent {
+        Ref<Collider> a, b;
+        bool trigger;
+        physics::Contact contact;
+        Vec3 relativeVelocity;
+    };
+
+    PhysicsWorld() = default;
+    void Compact();
+    void RefreshBody(Collider& c);
+    void BuildGrid(bool useSweptBounds);
+    void CollectObstacles(const physics::Aabb2& area, Node* bodyNode, int layer, Collider* const* movers,
+                          int moverCount);
+    void MoveRigidbodies(float dt);
+    void FindPairs(float dt);
+    void Deliver(std::vector<PendingEvent>& events);
+
+    std::vector<Collider*> colliders;  // by slot; nullptr where one left
+    std::vector<Collider*> pending;    // entered since the grid was built
+    std::vector<Rigidbody*> bodies;
+    uint32_t nextSerial = 1;
+    uint32_t bodyEpoch = 1;
+    uint32_t queryStamp = 0;
+    bool holes = false;
+
+    std::vector<Pair> pairs;     // touching at the last step, sorted by key
+    std::vector<Pair> current;
+    std::vector<PendingEvent> events;
+    std::vector<int> slotRemap;
+    std::vector<Collider*> obstacles;
+    std::vector<physics::WorldShape> obstacleShapes;
+    std::vector<physics::WorldShape> moverShapes;
+    std::vector<int> scratch;
+
+    physics::BroadphaseGrid grid;
+    uint32_t ignoreMatrix[32] = {};
+
+    std::weak_ptr<int> hookToken;  // expires when World::Reset drops our frame hook
+};
+
+}  // namespace engine
