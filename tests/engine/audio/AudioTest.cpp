@@ -266,3 +266,31 @@ TEST(AudioClipLoadTest, FindsSoundsOnTheSearchPathAndNamesWhereItLooked) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The build writes the game's sounds into the build tree; every one must load from the default
+// search path, be audible and loop-safe (the music starts and ends at rest).
+TEST(GeneratedSoundsTest, EverySoundOfTheGameLoadsFromTheBuildTree) {
+    AudioClip::ResetCache();
+    const std::pair<const char*, float> sounds[] = {
+        {"click", 0.03f}, {"revive", 0.3f}, {"die", 0.3f}, {"gem", 0.1f}, {"hit", 0.05f},
+        {"throw", 0.1f}, {"level_up", 0.5f}, {"music_lobby", 8.0f}, {"music_match", 8.0f},
+    };
+    for (const auto& [name, minLength] : sounds) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto clip = AudioClip::Load(name, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_GE(clip->length(), minLength);
+        float peak = 0;
+        for (float v : clip->samples()) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_LE(peak, 0.95f) << "no clipping";
+        EXPECT_LT(std::fabs(clip->samples().back()), 0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace engine
