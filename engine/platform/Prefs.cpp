@@ -1,0 +1,206 @@
+#include "engine/platform/Prefs.h"
+
+#include <sqlite3.h>
+
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::string IPrefs::GetString(const std::string& key, const std::string& fallback) const {
+    auto value = Get(key);
+    if (value && std::holds_alternative<std::string>(*value)) return std::get<std::string>(*value);
+    return fallback;
+}
+
+int IPrefs::GetInt(const std::string& key, int fallback) const {
+    auto value = Get(key);
+    if (value && std::holds_alternative<int>(*value)) return std::get<int>(*value);
+    return fallback;
+}
+
+// ---- SQLite ----
+
+struct SqlitePrefs::Db {
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* keys = nullptr;
+    ~Db() {
+        for (sqlite3_stmt* s : {get, set, del, keys}) sqlite3_finalize(s);
+        if (handle) sqlite3_close(handle);
+    }
+};
+
+namespace {
+// Resets a prepared statement when the call that used it ends, whatever the path.
+struct StatementUse {
+    sqlite3_stmt* stmt;
+    ~StatementUse() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+void LogSqliteError(sqlite3* db, const char* what) {
+    Log::Error(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db));
+}
+}  // namespace
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path, std::string& error) {
+    auto db = std::make_unique<Db>();
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        error = "cannot open preferences database '" + path.string() + "': " +
+                (db->handle ? sqlite3_errmsg(db->handle) : "out of memory");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db->handle, 2000);
+    // Write-ahead logging: a commit is one append to the log, and a reader never sees a torn
+    // write. FULL syncs the log on every commit, so a committed value survives a power cut too.
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
+    char* message = nullptr;
+    if (sqlite3_exec(db->handle, setup, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = "cannot prepare preferences database '" + path.string() + "': " + (message ? message : "?");
+        sqlite3_free(message);
+        return nullptr;
+    }
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&db->get, "SELECT value FROM prefs WHERE key = ?1"},
+        {&db->set, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"},
+        {&db->del, "DELETE FROM prefs WHERE key = ?1"},
+        {&db->keys, "SELECT key FROM prefs ORDER BY key"},
+    };
+    for (auto& s : statements) {
+        if (sqlite3_prepare_v3(db->handle, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+            error = std::string("cannot prepare preferences statement: ") + sqlite3_errmsg(db->handle);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(std::move(db), path));
+}
+
+SqlitePrefs::SqlitePrefs(std::unique_ptr<Db> db, std::filesystem::path file)
+    : db(std::move(db)), file(std::move(file)) {}
+
+SqlitePrefs::~SqlitePrefs() = default;
+
+std::optional<IPrefs::Value> SqlitePrefs::Get(const std::string& key) const {
+    StatementUse use{db->get};
+    sqlite3_bind_text(db->get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(db->get);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+        LogSqliteError(db->handle, "read");
+        return std::nullopt;
+    }
+    if (sqlite3_column_type(db->get, 0) == SQLITE_INTEGER)
+        return Value(static_cast<int>(sqlite3_column_int64(db->get, 0)));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(db->get, 0));
+    int bytes = sqlite3_column_bytes(db->get, 0);
+    return Value(std::string(text ? text : "", static_cast<size_t>(bytes)));
+}
+
+bool SqlitePrefs::Set(const std::string& key, const Value& value) {
+    StatementUse use{db->set};
+    sqlite3_bind_text(db->set, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int64(db->set, 2, *i);
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(db->set, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(db->set) != SQLITE_DONE) {
+        LogSqliteError(db->handle, "write");
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePrefs::Delete(const std::string& key) {
+    StatementUse use{db->del};
+    sqlite3_bind_text(db->del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(db->del) != SQLITE_DONE) {
+        LogSqliteError(db->handle, "delete");
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SqlitePrefs::Keys() const {
+    StatementUse use{db->keys};
+    std::vector<std::string> out;
+    int rc;
+    while ((rc = sqlite3_step(db->keys)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(db->keys, 0));
+        out.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(db->keys, 0)));
+    }
+    if (rc != SQLITE_DONE) LogSqliteError(db->handle, "listing");
+    return out;
+}
+
+// ---- in memory ----
+
+std::optional<IPrefs::Value> MemoryPrefs::Get(const std::string& key) const {
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryPrefs::Set(const std::string& key, const Value& value) {
+    if (failWrites) return false;
+    ++writeCount;
+    values[key] = value;
+    return true;
+}
+
+bool MemoryPrefs::Delete(const std::string& key) {
+    if (failWrites) return false;
+    ++writeCount;
+    values.erase(key);
+    return true;
+}
+
+std::vector<std::string> MemoryPrefs::Keys() const {
+    std::vector<std::string> out;
+    for (auto& [key, value] : values) out.push_back(key);
+    return out;
+}
+
+// ---- the process's store ----
+
+namespace {
+std::unique_ptr<IPrefs>& Installed() {
+    static std::unique_ptr<IPrefs> store;
+    return store;
+}
+}  // namespace
+
+std::filesystem::path Prefs::DefaultPath() { return Content::UserDataDir() / "prefs.sqlite"; }
+
+IPrefs& Prefs::Store() {
+    auto& store = Installed();
+    if (!store) {
+        std::string error;
+        store = SqlitePrefs::Open(DefaultPath(), error);
+        if (!store) {
+            // The game still runs, but nothing it saves will outlive the process: say so loudly.
+            Log::Error(error + "; preferences are kept in memory only and will be lost on exit");
+            store = std::make_unique<MemoryPrefs>();
+        }
+    }
+    return *store;
+}
+
+void Prefs::Use(std::unique_ptr<IPrefs> store) { Installed() = std::move(store); }
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "game/data/CSVReader.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/platform/TextDecoder.h"
+#include "game/data/CsvSplit.h"
+
+namespace {
+const engine::Registration<CSVReader> registration("CSVReader");
+
+bool StartsWith(std::string_view buffer, std::string_view mark) { return buffer.substr(0, mark.size()) == mark; }
+
+std::optional<std::string> ReadAllBytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+}  // namespace
+
+const char* CSVReader::WebName(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::UTF8: return "utf-8";
+        case FileEncoding::BigEndianUnicode: return "utf-16BE";
+        case FileEncoding::UTF32: return "utf-32BE";
+        case FileEncoding::UTF7: return "utf-7";
+        case FileEncoding::Unicode: return "utf-16";
+    }
+    return "";
+}
+
+void CSVReader::SetDataFolder(const std::filesystem::path& dir) { dataFolder = dir; }
+
+std::filesystem::path CSVReader::DataFolder() { return dataFolder.empty() ? engine::Content::Root() : dataFolder; }
+
+std::filesystem::path CSVReader::TablePath(const std::string& file) {
+    return DataFolder().string() + "/" + file + ".csv";
+}
+
+void CSVReader::ReadNew(const std::string& file, const ReadResult& result) {
+    auto bytes = ReadAllBytes(TablePath(file));
+    if (!bytes) {
+        engine::Log::Error("no file " + file);
+        if (result) result(std::nullopt);
+        return;
+    }
+    TableRows rows = ParseData(DecodeBytes(*bytes));
+    if (result) result(std::move(rows));
+}
+
+void CSVReader::ReadNewFromData(const std::string& fileContent, const ReadResult& result) {
+    TableRows rows = ParseData(fileContent);
+    if (result) result(std::move(rows));
+}
+
+std::optional<CSVReader::FileEncoding> CSVReader::GetFileEncoding(std::string_view buffer) {
+    using namespace std::string_view_literals;
+    if (StartsWith(buffer, "\xEF\xBB\xBF"sv)) return FileEncoding::UTF8;
+    if (StartsWith(buffer, "\xFE\xFF"sv)) return FileEncoding::BigEndianUnicode;
+    if (StartsWith(buffer, "\x00\x00\xFE\xFF"sv)) return FileEncoding::UTF32;
+    if (StartsWith(buffer, "\x2B\x2F\x76"sv)) return FileEncoding::UTF7;
+    if (StartsWith(buffer, "\xFF\xFE"sv)) return FileEncoding::Unicode;
+    return std::nullopt;
+}
+
+std::string CSVReader::DecodeBytes(std::string_view buffer) {
+    const engine::ITextDecoder& decoder = engine::TextDecoding::Decoder();
+    if (GetFileEncoding(buffer) == FileEncoding::UTF8) return decoder.ToUtf8(buffer.substr(3), engine::TextEncoding::Utf8);
+    return decoder.ToUtf8(buffer, engine::TextEncoding::EucKr);
+}
+
+CSVReader::ParseReport CSVReader::ParseDataReport(std::string_view fileContent) {
+    ParseReport report;
+    std::vector<std::string_view> lines = CsvSplit::SplitLines(fileContent);
+    if (lines.size() < 2) return report;
+    for (std::string_view name : CsvSplit::SplitFields(lines[0])) report.columns.emplace_back(name);
+    const size_t columnCount = report.columns.size();
+
+    std::vector<std::string_view> fields;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        fields.clear();
+        CsvSplit::SplitFields(lines[i], fields);
+        if (fields.empty() || fields[0].empty()) {
+            if (i + 1 < lines.size()) report.endLine = static_cast<int>(i + 1);
+            for (size_t j = i + 1; j < lines.size(); ++j)
+                if (!lines[j].empty()) report.ignoredLines.push_back(static_cast<int>(j + 1));
+            if (report.ignoredLines.empty()) report.endLine = 0;
+            break;
+        }
+        TableRow row;
+        row.line = static_cast<int>(i + 1);
+        for (size_t j = 0; j < columnCount && j < fields.size(); ++j)
+            row.values.Set(report.columns[j], TableValue::FromCleanText(CsvSplit::CleanField(fields[j])));
+        report.rows.push_back(std::move(row));
+    }
+    return report;
+}
+
+TableRows CSVReader::ParseData(std::string_view fileContent) { return std::move(ParseDataReport(fileContent).rows); }
+
+std::optional<std::string> CSVReader::ReadAsset(const std::string& file) {
+    auto bytes = ReadAllBytes(engine::Content::Path(file + ".csv"));
+    if (!bytes) bytes = ReadAllBytes(engine::Content::Path(file));
+    if (!bytes) {
+        engine::Log::Error("no file " + file);
+        return std::nullopt;
+    }
+    // A text asset is UTF-8; its byte-order mark is not part of the text.
+    std::string_view view = *bytes;
+    if (GetFileEncoding(view) == FileEncoding::UTF8) view.remove_prefix(3);
+    return engine::TextDecoding::Decoder().ToUtf8(view, engine::TextEncoding::Utf8);
+}
+
+TableRows CSVReader::Read(const std::string& file) {
+    TableRows rows;
+    auto text = ReadAsset(file);
+    if (!text) return rows;
+    std::vector<std::string_view> lines = CsvSplit::SplitLines(*text);
+    if (lines.size() < 2) return rows;
+    std::vector<std::string_view> header = CsvSplit::SplitFields(lines[0]);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string_view> fields = CsvSplit::SplitFields(lines[i]);
+        if (fields.empty() || fields[0].empty()) break;
+        TableRow row;
+        row.line = static_cast<int>(i + 1);
+        for (size_t j = 0; j < header.size() && j < fields.size(); ++j)
+            row.values.Set(std::string(header[j]), TableValue::FromCleanText(std::string(fields[j])));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::vector<TableValue>> CSVReader::Read2(const std::string& file) {
+    std::vector<std::vector<TableValue>> rows;
+    auto text = ReadAsset(file);
+    if (!text) return rows;
+    std::vector<std::string_view> lines = CsvSplit::SplitLines(*text);
+    if (lines.size() < 2) return rows;
+    size_t columnCount = CsvSplit::SplitFields(lines[0]).size();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string_view> fields = CsvSplit::SplitFields(lines[i]);
+        if (fields.empty() || fields[0].empty()) break;
+        std::vector<TableValue> row;
+        for (size_t j = 0; j < columnCount && j < fields.size(); ++j)
+            row.push_back(TableValue::FromCleanText(CsvSplit::CleanField(fields[j])));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

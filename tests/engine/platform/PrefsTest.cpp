@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "engine/platform/Prefs.h"
+
+namespace {
+class SqlitePrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("arena-prefs-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::unique_ptr<engine::SqlitePrefs> Open() {
+        std::string error;
+        auto prefs = engine::SqlitePrefs::Open(dir / "prefs.sqlite", error);
+        EXPECT_TRUE(prefs) << error;
+        return prefs;
+    }
+    std::filesystem::path dir;
+};
+
+// The behaviour every store shares, run against the real one and the double.
+void ExerciseStore(engine::IPrefs& prefs) {
+    EXPECT_FALSE(prefs.HasKey("GameData"));
+    EXPECT_EQ(prefs.GetString("GameData"), "");
+    EXPECT_EQ(prefs.GetInt("AgreementCheck", 7), 7);
+    EXPECT_TRUE(prefs.SetString("GameData", "abc=="));
+    EXPECT_TRUE(prefs.SetInt("AgreementCheck", 1));
+    EXPECT_EQ(prefs.GetString("GameData"), "abc==");
+    EXPECT_EQ(prefs.GetInt("AgreementCheck"), 1);
+    // A value of the other type reads as the fallback; a numeric text stays text.
+    EXPECT_EQ(prefs.GetInt("GameData", -1), -1);
+    EXPECT_TRUE(prefs.SetString("Number", "123"));
+    EXPECT_EQ(prefs.GetInt("Number", -1), -1);
+    EXPECT_EQ(prefs.GetString("Number"), "123");
+    // Overwrite, empty text, embedded quotes and non-ASCII keys and values.
+    EXPECT_TRUE(prefs.SetString("GameData", ""));
+    EXPECT_TRUE(prefs.HasKey("GameData"));
+    EXPECT_EQ(prefs.GetString("GameData", "x"), "");
+    EXPECT_TRUE(prefs.SetString("이름'; DROP TABLE prefs;--", "\xED\x95\x9C \"q\""));
+    EXPECT_EQ(prefs.GetString("이름'; DROP TABLE prefs;--"), "\xED\x95\x9C \"q\"");
+    EXPECT_TRUE(prefs.Delete("Number"));
+    EXPECT_FALSE(prefs.HasKey("Number"));
+    EXPECT_TRUE(prefs.Delete("never set"));
+    EXPECT_EQ(prefs.Keys(), (std::vector<std::string>{"AgreementCheck", "GameData", "이름'; DROP TABLE prefs;--"}));
+}
+}  // namespace
+
+TEST(MemoryPrefsTest, BehavesLikeAStore) {
+    engine::MemoryPrefs prefs;
+    ExerciseStore(prefs);
+    prefs.failWrites = true;
+    EXPECT_FALSE(prefs.SetString("AgreementCheck", "x"));
+    EXPECT_EQ(prefs.GetInt("AgreementCheck"), 1);
+}
+
+TEST_F(SqlitePrefsTest, BehavesLikeAStoreAndPersists) {
+    {
+        auto prefs = Open();
+        ExerciseStore(*prefs);
+    }
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("AgreementCheck"), 1);
+    EXPECT_EQ(reopened->GetString("이름'; DROP TABLE prefs;--"), "\xED\x95\x9C \"q\"");
+}
+
+TEST_F(SqlitePrefsTest, AKilledWriterLeavesTheLastCommittedValue) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto prefs = engine::SqlitePrefs::Open(dir / "prefs.sqlite", error);
+        if (!prefs) _exit(3);
+        for (int i = 1;; ++i) {
+            prefs->SetInt("counter", i);
+            prefs->SetString("text", std::to_string(i));
+            if (i == 200) {
+                // Tell the parent by a file that a good many commits are done, then keep writing.
+                std::FILE* f = std::fopen((dir / "ready").c_str(), "w");
+                if (f) std::fclose(f);
+            }
+        }
+    }
+    while (!std::filesystem::exists(dir / "ready")) usleep(1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto prefs = Open();
+    int counter = prefs->GetInt("counter", -1);
+    EXPECT_GE(counter, 200);
+    // Each write committed on its own: the text is the counter or the one just before it.
+    int text = std::stoi(prefs->GetString("text", "-1"));
+    EXPECT_TRUE(text == counter || text == counter - 1) << counter << " " << text;
+}
+
+TEST_F(SqlitePrefsTest, ReportsAFolderItCannotUse) {
+    std::filesystem::path file = dir / "file";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+    std::string error;
+    EXPECT_FALSE(engine::SqlitePrefs::Open(file / "prefs.sqlite", error));
+    EXPECT_NE(error.find("prefs.sqlite"), std::string::npos) << error;
+}
