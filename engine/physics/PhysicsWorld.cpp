@@ -341,6 +341,7 @@ void PhysicsWorld::FindPairs(float dt) {
             contact.point += db * t;
             Pair p;
             p.trigger = trigger;
+            p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= (trigger ? 0.0f : offset);
             if (c->serial < o->serial) {
                 p.key = PairKey(c->serial, o->serial);
                 p.a = static_cast<int>(i);
@@ -375,6 +376,8 @@ void PhysicsWorld::FindPairs(float dt) {
         events.push_back({Ref<Collider>(colliders[static_cast<size_t>(p.a)]),
                           Ref<Collider>(colliders[static_cast<size_t>(p.b)]), p.trigger, p.contact, p.relativeVelocity});
     }
+    // A pair that only met during the move (passed through) has separated again already.
+    std::erase_if(current, [](const Pair& p) { return !p.touchingAtEnd; });
     pairs.swap(current);
 }
 

@@ -47,6 +47,7 @@ private:
         uint64_t key;  // lower serial in the high half
         int a, b;      // slots, a has the lower serial
         bool trigger;
+        bool touchingAtEnd;        // still touching where the step left them
         physics::Contact contact;  // seen from a: normal out of b toward a
         Vec3 relativeVelocity;
     };

@@ -1,0 +1,123 @@
+#include "engine/physics/Geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace engine::physics {
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct ContactCase {
+    const char* name;
+    WorldShape a, b;
+    float separation;
+    Vec3 normal;  // from b toward a
+};
+
+TEST(GeometryTest, ContactSeparationAndNormalForEachShapePair) {
+    const WorldShape wall = MakeBox({0, 1, 0}, {1, 1, 0.5f}, 0);
+    const WorldShape turned = MakeBox({0, 1, 0}, {1, 1, 0.1f}, 90);  // thin along x now
+    const WorldShape floor = MakeBox({0, -0.5f, 0}, {50, 0.5f, 50}, 0);
+    const std::vector<ContactCase> cases = {
+        {"spheres apart", MakeSphere({3, 1, 0}, 0.5f), MakeSphere({0, 1, 0}, 1), 1.5f, {1, 0, 0}},
+        {"spheres overlapping", MakeSphere({0, 1, 1.2f}, 0.5f), MakeSphere({0, 1, 0}, 1), -0.3f, {0, 0, 1}},
+        {"capsule before box face", MakeCapsule({0, 1, 1.2f}, 0.5f, 2), wall, 0.2f, {0, 0, 1}},
+        {"capsule at box corner", MakeCapsule({2, 1, 1.5f}, 0.5f, 2), wall, std::sqrt(2.0f) - 0.5f,
+         {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
+        {"capsule inside box", MakeCapsule({0.9f, 1, 0}, 0.5f, 2), wall, -0.6f, {1, 0, 0}},
+        {"capsule against turned box", MakeCapsule({0.4f, 1, 0}, 0.25f, 2), turned, 0.05f, {1, 0, 0}},
+        {"boxes side by side", MakeBox({2.5f, 1, 0}, {1, 1, 1}, 0), wall, 0.5f, {1, 0, 0}},
+        {"box turned 45 over box corner", MakeBox({2.5f, 1, 1.5f}, {0.5f, 1, 0.5f}, 45), wall,
+         (2.5f - std::sqrt(0.5f)) / std::sqrt(2.0f), {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
+        {"capsule standing on the floor", MakeCapsule({3, 1, 3}, 0.5f, 2), floor, 0, {0, 1, 0}},
+        {"sphere sunk into the floor", MakeSphere({3, 0.4f, 3}, 0.5f), floor, -0.1f, {0, 1, 0}},
+        {"sphere above a box", MakeSphere({0, 3, 0}, 0.5f), wall, 0.5f, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Contact k = ShapeContact(c.a, c.b);
+        EXPECT_NEAR(k.separation, c.separation, 1e-3f);
+        ExpectNear(k.normal, c.normal);
+    }
+}
+
+TEST(GeometryTest, SweepFindsThinWallCrossedInOneMove) {
+    const WorldShape wall = MakeBox({0, 1, 0}, {2, 1, 0.05f}, 0);
+    const WorldShape knife = MakeSphere({0, 1, -1}, 0.1f);
+    float t;
+    Contact c;
+    ASSERT_TRUE(SweepShapes(knife, {0, 0, 2}, wall, 0, t, c));
+    EXPECT_NEAR(t, (1 - 0.05f - 0.1f) / 2, 1e-4f);
+    ExpectNear(c.normal, {0, 0, -1});
+    EXPECT_NEAR(c.point.z, -0.05f, 1e-3f);
+    // The same move beside the wall, or above it, touches nothing.
+    EXPECT_FALSE(SweepShapes(MakeSphere({2.5f, 1, -1}, 0.1f), {0, 0, 2}, wall, 0, t, c));
+    EXPECT_FALSE(SweepShapes(MakeSphere({0, 2.5f, -1}, 0.1f), {0, 0, 2}, wall, 0, t, c));
+}
+
+TEST(GeometryTest, SweepOfTurnedBoxAgainstTurnedWallReportsTheWallFace) {
+    const WorldShape wall = MakeBox({0, 1, 0}, {3, 1, 0.2f}, 30);
+    const WorldShape blade = MakeBox({-1, 1, -2}, {0.3f, 0.1f, 0.05f}, 80);
+    float t;
+    Contact c;
+    ASSERT_TRUE(SweepShapes(blade, {1, 0, 4}, wall, 0, t, c));
+    EXPECT_GT(t, 0);
+    EXPECT_LT(t, 1);
+    // The face normal of the wall is its local -z turned by 30 degrees.
+    ExpectNear(c.normal, {-std::sin(glm::radians(30.0f)), 0, -std::cos(glm::radians(30.0f))});
+}
+
+TEST(GeometryTest, SweepDownOntoBoxTopGivesUpwardNormal) {
+    const WorldShape crate = MakeBox({0, 0.5f, 0}, {1, 0.5f, 1}, 0);
+    float t;
+    Contact c;
+    ASSERT_TRUE(SweepShapes(MakeSphere({0, 3, 0}, 0.5f), {0, -3, 0}, crate, 0, t, c));
+    EXPECT_NEAR(t, 0.5f, 1e-4f);
+    ExpectNear(c.normal, {0, 1, 0});
+}
+
+struct RayCase {
+    const char* name;
+    WorldShape shape;
+    Vec3 origin, dir;
+    bool hit;
+    float distance;
+    Vec3 normal;
+};
+
+TEST(GeometryTest, RaysAgainstTrueShapes) {
+    const WorldShape box = MakeBox({0, 1, 0}, {1, 1, 1}, 0);
+    const WorldShape turned = MakeBox({0, 1, 0}, {1, 1, 1}, 45);
+    const WorldShape capsule = MakeCapsule({0, 1, 0}, 0.5f, 2);
+    const WorldShape sphere = MakeSphere({0, 1, 0}, 0.5f);
+    const float d45 = 5 - (std::sqrt(2.0f) - 0.3f);
+    const std::vector<RayCase> cases = {
+        {"box side", box, {-5, 1, 0}, {1, 0, 0}, true, 4, {-1, 0, 0}},
+        {"box top from above", box, {0.5f, 10, 0.5f}, {0, -1, 0}, true, 8, {0, 1, 0}},
+        {"box missed above", box, {-5, 2.5f, 0}, {1, 0, 0}, false, 0, {}},
+        {"turned box face", turned, {-5, 1, 0.3f}, {1, 0, 0}, true, d45, {-std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
+        {"start inside sees nothing", box, {0, 1, 0}, {1, 0, 0}, false, 0, {}},
+        {"capsule side", capsule, {0, 1, -5}, {0, 0, 1}, true, 4.5f, {0, 0, -1}},
+        {"capsule rounded top", capsule, {0, 10, 0}, {0, -1, 0}, true, 8, {0, 1, 0}},
+        {"capsule top edge misses box corner", capsule, {-5, 1.9f, -0.45f}, {1, 0, 0}, false, 0, {}},
+        {"sphere", sphere, {0, 1, 5}, {0, 0, -1}, true, 4.5f, {0, 0, 1}},
+        {"too short", sphere, {0, 1, 5}, {0, 0, -1}, false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float t = 0;
+        Vec3 n;
+        const float maxDistance = std::string(c.name) == "too short" ? 4.0f : 100.0f;
+        ASSERT_EQ(RaycastShape(c.shape, c.origin, c.dir, maxDistance, t, n), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(t, c.distance, 1e-3f);
+        ExpectNear(n, c.normal);
+    }
+}
+
+}  // namespace
+}  // namespace engine::physics
