@@ -1,0 +1,77 @@
+#include "game/online/BannerInfo.h"
+
+#include <charconv>
+
+namespace {
+// A whole number with optional surrounding blanks and sign, as the list's writers produce.
+bool ParseInteger(std::string text, int& out) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    text = text.substr(start);
+    if (!text.empty() && text[0] == '+') text = text.substr(1);
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+BannerListText BannerListText::Parse(const std::string& text) {
+    BannerListText list;
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t nl = text.find('\n', at);
+        std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        std::erase(line, '\r');
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    int version = 0;
+    if (lines.empty() || !ParseInteger(lines[0], version) || version != 1) return list;
+    list.usable = true;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        size_t position = (i - 1) % 3;
+        if (position == 0) {
+            if (i + 1 == lines.size() && line.empty()) break;  // the line break that ends the file
+            list.entries.emplace_back();
+        }
+        Entry& entry = list.entries.back();
+        if (line.empty()) continue;  // the line keeps its place; the value stays unset
+        if (position == 0) {
+            if (!ParseInteger(line, entry.info.bannerType)) {
+                list.entries.pop_back();
+                list.complete = false;
+                return list;
+            }
+        } else if (position == 1) {
+            entry.info.url = line;
+            entry.info.fileName = BannerFileNameOf(line);
+        } else {
+            entry.info.productID = line;
+            entry.filed = true;
+        }
+    }
+    return list;
+}
+
+std::vector<BannerInfo> BannerListText::OfType(int bannerType) const {
+    std::vector<BannerInfo> out;
+    for (const auto& e : entries)
+        if (e.filed && e.info.bannerType == bannerType) out.push_back(e.info);
+    return out;
+}
+
+std::string BannerFileNameOf(const std::string& url) {
+    size_t slash = url.rfind('/');
+    return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}

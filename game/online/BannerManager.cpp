@@ -1,0 +1,307 @@
+#include "game/online/BannerManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/net/Http.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/services/Analytics.h"
+#include "game/core/TimeManager.h"
+
+namespace {
+const engine::Registration<BannerManager> registration("BannerManager", [](auto& f) {
+    f.Field("url_AND", &BannerManager::url_AND)
+        .Field("url_IOS", &BannerManager::url_IOS)
+        .Field("termsUrl", &BannerManager::termsUrl)
+        .Field("privacyUrl", &BannerManager::privacyUrl)
+        .Field("storeUrl", &BannerManager::storeUrl)
+        .Field("bannerRefreshTime", &BannerManager::bannerRefreshTime)
+        .Field("logo", &BannerManager::logo)
+        .Field("logoGame", &BannerManager::logoGame)
+        .Field("bannerImageFull", &BannerManager::bannerImageFull)
+        .Field("bannerVideoFull", &BannerManager::bannerVideoFull)
+        .Field("bannerVideoCustom", &BannerManager::bannerVideoCustom)
+        .Field("ButtonClose", &BannerManager::ButtonClose)
+        .Field("AdsVideo", &BannerManager::AdsVideo)
+        .Field("LoadingBar", &BannerManager::LoadingBar)
+        .Field("Agreement", &BannerManager::Agreement);
+});
+
+constexpr const char* kPeriodKey = "BannerInfo3";
+constexpr const char* kAgreementKey = "AgreementCheck";
+constexpr const char* kCacheFile = "bannerinfo3.txt";
+
+bool WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+bool HasAny(const std::string& name, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (name.find(p) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
+std::string BannerManager::DocumentFolder() { return engine::Content::UserDataDir().string(); }
+
+int BannerManager::CurrentPeriodIndex() const {
+    long long period = static_cast<long long>(bannerRefreshTime) * 3600;
+    if (period <= 0) return 0;
+    TimeManager* clock = TimeManager::instance();
+    if (!clock) return 0;
+    return static_cast<int>(clock->GetCurrentTime() / period);
+}
+
+void BannerManager::Start() {
+    if (!node().parent()) engine::DontDestroyOnLoad(&node());
+    if (AdsVideo && !AdsVideo->parent()) engine::DontDestroyOnLoad(AdsVideo.get());
+    // Video banners stay enabled off Android: there is no API level to read.
+    SetActive(Agreement, false);
+}
+
+void BannerManager::SetActive(const engine::Ref<engine::Node>& node, bool active) {
+    if (node) node->SetActive(active);
+}
+
+void BannerManager::Report(bool result) {
+    if (readyCB) readyCB(result);
+}
+
+void BannerManager::LoadBanner(std::function<void(bool)> callback) {
+    ready = false;
+    readyCB = std::move(callback);
+    bannerList.clear();
+    bannerListCustom.clear();
+    int period = CurrentPeriodIndex();
+    if (engine::Prefs::Store().GetInt(kPeriodKey, 0) == period) {
+        LoadFromCache();
+        return;
+    }
+    if (url_AND.empty()) {
+        engine::Log::Error("banner list: no address is set");
+        Report(false);
+        return;
+    }
+    StartRoutine(LoadFromNetwork(url_AND));
+}
+
+bool BannerManager::LoadFromCache() {
+    auto text = engine::ReadFile(std::filesystem::path(DocumentFolder()) / kCacheFile);
+    if (!text) {
+        Report(false);
+        return false;
+    }
+    BannerListText list = BannerListText::Parse(*text);
+    if (!list.usable || !list.complete) {
+        Report(false);
+        return false;
+    }
+    bannerList = list.OfType(1);
+    bannerListCustom = list.OfType(2);
+    ready = true;
+    Report(!bannerList.empty());
+    return true;
+}
+
+engine::Routine BannerManager::LoadFromNetwork(std::string url) {
+    auto reply = engine::Http::GetText(url);
+    co_await engine::Http::Wait(reply);
+    if (reply->networkError || reply->status < 200 || reply->status >= 300) {
+        // An error status is no list either; the period stays unfetched so the next start retries.
+        engine::Log::Error(reply->networkError ? reply->error : "banner list: HTTP " + std::to_string(reply->status));
+        Report(false);
+        co_return;
+    }
+    int period = CurrentPeriodIndex();
+    std::filesystem::path cache = std::filesystem::path(DocumentFolder()) / kCacheFile;
+    BannerListText list = BannerListText::Parse(reply->body);
+    if (!list.usable) {
+        WriteText(cache, "1\n");
+        engine::Prefs::Store().SetInt(kPeriodKey, period);
+        Report(false);
+        co_return;
+    }
+    WriteText(cache, reply->body);
+    if (!list.complete) {
+        Report(false);
+        co_return;
+    }
+    loadingEntries.clear();
+    loadingFiled.clear();
+    for (auto& e : list.entries) {
+        BannerInfo info = e.info;
+        info.fileName.clear();  // set once its file is stored
+        loadingEntries.push_back(info);
+        loadingFiled.push_back(e.filed);
+    }
+    auto pending = std::make_shared<int>(0);
+    for (size_t i = 0; i < loadingEntries.size(); ++i)
+        if (!loadingEntries[i].url.empty()) ++*pending;
+    if (*pending == 0) {
+        FinishNetworkLoad(period);
+        co_return;
+    }
+    for (size_t i = 0; i < loadingEntries.size(); ++i)
+        if (!loadingEntries[i].url.empty()) StartRoutine(Download(&loadingEntries, i, pending, period));
+}
+
+engine::Routine BannerManager::Download(std::vector<BannerInfo>* entries, size_t index, std::shared_ptr<int> pending,
+                                        int period) {
+    std::string url = (*entries)[index].url;
+    std::string name = BannerFileNameOf(url);
+    if (!IsPlainFileName(name)) {
+        engine::Log::Error("banner file not stored, unsafe name: " + url);
+    } else {
+        auto reply = engine::Http::GetFile(url, (std::filesystem::path(DocumentFolder()) / name).string());
+        co_await engine::Http::Wait(reply);
+        if (reply->ok()) (*entries)[index].fileName = name;
+        else engine::Log::Error(reply->networkError ? reply->error : "banner file: HTTP " + std::to_string(reply->status));
+    }
+    if (--*pending == 0) FinishNetworkLoad(period);
+}
+
+void BannerManager::FinishNetworkLoad(int period) {
+    engine::Prefs::Store().SetInt(kPeriodKey, period);
+    bannerList.clear();
+    bannerListCustom.clear();
+    for (size_t i = 0; i < loadingEntries.size(); ++i) {
+        if (!loadingFiled[i]) continue;
+        if (loadingEntries[i].bannerType == 1) bannerList.push_back(loadingEntries[i]);
+        else if (loadingEntries[i].bannerType == 2) bannerListCustom.push_back(loadingEntries[i]);
+    }
+    ready = true;
+    Report(true);
+}
+
+void BannerManager::ShowFullBanner(std::function<void()> closeCallback) {
+    if (!ready || bannerList.empty()) {
+        if (closeCallback) closeCallback();
+        return;
+    }
+    closeCB = std::move(closeCallback);
+    SetActive(logoGame, false);
+    SetActive(LoadingBar, false);
+    SetActive(ButtonClose, true);
+    closeHandlerAttached = true;
+    node().SetActive(true);
+
+    shownBanner = bannerList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(bannerList.size())))];
+    const std::string& file = shownBanner.fileName;
+    std::string folder = DocumentFolder();
+    bool failed = folder.empty();
+    std::string error;
+    std::string path = (std::filesystem::path(folder) / file).string();
+    if (!failed && HasAny(file, {".jpg", ".png"})) {
+        SetActive(bannerVideoFull, false);
+        SetActive(bannerImageFull, true);
+        failed = file.empty() || !DisplayPicture(path, error);
+    } else if (!failed && HasAny(file, {".mp4", ".avi"})) {
+        SetActive(bannerImageFull, false);
+        SetActive(bannerVideoFull, true);
+        failed = file.empty() || (bannerVideoFull && !DisplayVideo(*bannerVideoFull, path, error));
+    }
+    SetActive(LoadingBar, false);
+    if (failed) {
+        if (!error.empty()) engine::Log::Error(error);
+        OnClose();
+    }
+}
+
+bool BannerManager::DisplayPicture(const std::string& path, std::string& error) {
+    auto texture = engine::Texture2D::LoadFile(path, error);
+    if (!texture) return false;
+    if (!bannerImageFull) {
+        error = "banner: no picture view";
+        return false;
+    }
+    auto* view = bannerImageFull->GetComponent<engine::SpriteRenderer>();
+    if (!view) view = bannerImageFull->AddComponent<engine::SpriteRenderer>();
+    view->sprite = engine::Sprite::FromTexture(texture);
+    view->sprite->pivot = {0.5f, 0.5f};
+    view->sprite->pixelsPerUnit = 100.0f;
+    return true;
+}
+
+bool BannerManager::DisplayVideo(engine::Node&, const std::string& path, std::string& error) {
+    error = "banner video " + path + ": no video player in this build";
+    return false;
+}
+
+void BannerManager::ShowVideoBanner(bool enable) {
+    if (bannerListCustom.empty() || videoFailed) return;
+    if (!enable) {
+        SetActive(bannerVideoCustom, false);
+        return;
+    }
+    SetActive(bannerVideoCustom, true);
+    int index = engine::Random::Range(0, static_cast<int>(bannerListCustom.size()));
+    const BannerInfo& banner = bannerListCustom[static_cast<size_t>(index)];
+    std::string folder = DocumentFolder();
+    if (folder.empty()) return;
+    currentSelectVidioCustomIndex = index;
+    shownBanner = banner;
+    std::string error;
+    if (!bannerVideoCustom ||
+        !DisplayVideo(*bannerVideoCustom, (std::filesystem::path(folder) / banner.fileName).string(), error)) {
+        if (!error.empty()) engine::Log::Error(error);
+        SetActive(bannerVideoCustom, false);
+        videoFailed = true;
+    }
+}
+
+void BannerManager::ShowAgreement(std::function<void()> callback) {
+    agreementCB = std::move(callback);
+    SetActive(Agreement, true);
+}
+
+void BannerManager::OnAgree() {
+    engine::Prefs::Store().SetInt(kAgreementKey, 1);
+    SetActive(Agreement, false);
+    if (auto cb = agreementCB) cb();
+}
+
+void BannerManager::OnViewAgreement01() {
+    if (!termsUrl.empty()) engine::Application::OpenURL(termsUrl);
+}
+void BannerManager::OnViewAgreement02() {
+    if (!privacyUrl.empty()) engine::Application::OpenURL(privacyUrl);
+}
+
+void BannerManager::ShowLogo(bool enable) {
+    SetActive(logo, enable);
+    SetActive(logoGame, enable);
+    SetActive(ButtonClose, false);
+    closeHandlerAttached = false;
+}
+
+void BannerManager::ShowLoadingBar(bool enable) { SetActive(LoadingBar, enable); }
+
+void BannerManager::SetLoadingProgress(float progress) { loadingProgress = progress < 0 ? 0 : (progress > 1 ? 1 : progress); }
+
+void BannerManager::OnClose() {
+    auto cb = std::move(closeCB);
+    closeCB = nullptr;
+    if (cb) cb();
+    SetActive(bannerImageFull, false);
+    SetActive(bannerVideoFull, false);
+    SetActive(ButtonClose, false);
+    closeHandlerAttached = false;
+}
+
+void BannerManager::OpenStorePage(const BannerInfo& banner) {
+    engine::Application::OpenURL(storeUrl + "/store/apps/details?id=" + engine::Http::UrlEncode(banner.productID));
+    engine::Analytics::Log("engine", "clickBanner", std::nullopt, {{"url", banner.productID}, {"img", banner.url}});
+}
+
+void BannerManager::OnClickBanner() {
+    OpenStorePage(shownBanner);
+    OnClose();
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "game/core/SceneSingleton.h"
+#include "game/online/BannerInfo.h"
+
+// Cross-promotion banners shown while the game boots, and the boot screen's logo, loading bar
+// and terms agreement. The banner list is fetched at most once per refresh period and cached in
+// the document folder with the banner files.
+class BannerManager : public SceneSingleton<BannerManager> {
+public:
+    void LoadBanner(std::function<void(bool)> callback);
+    void ShowFullBanner(std::function<void()> closeCallback);
+    void ShowVideoBanner(bool enable);
+    void ShowAgreement(std::function<void()> callback);
+    void OnAgree();
+    void OnViewAgreement01();
+    void OnViewAgreement02();
+    void ShowLogo(bool enable);
+    void ShowLoadingBar(bool enable);
+    void OnClose();
+    // A tap on the banner on screen: the promoted app's store page, a "clickBanner" event, close.
+    void OnClickBanner();
+
+    // The refresh period that now falls in (the day number with 24-hour periods).
+    int CurrentPeriodIndex() const;
+    static std::string DocumentFolder();
+    // Loading progress shown by the bar, 0..1 (the boot flow feeds it while tables load).
+    void SetLoadingProgress(float progress);
+
+    void Start() override;
+
+    std::vector<BannerInfo> bannerList;
+    std::vector<BannerInfo> bannerListCustom;
+    std::string url_AND;
+    std::string url_IOS;
+    std::string termsUrl;
+    std::string privacyUrl;
+    std::string storeUrl = "https://play.google.com";
+    int bannerRefreshTime = 24;
+    bool ready = false;
+    std::function<void(bool)> readyCB;
+    std::function<void()> closeCB;
+    std::function<void()> agreementCB;
+    int currentSelectVidioCustomIndex = 0;
+    bool videoFailed = false;
+    float loadingProgress = 0;
+
+    engine::Ref<engine::Node> logo, logoGame, bannerImageFull, bannerVideoFull, bannerVideoCustom, ButtonClose,
+        AdsVideo, LoadingBar, Agreement;
+
+    // Where a shown banner's tap leads (the full-screen one or the small video).
+    BannerInfo shownBanner;
+    bool closeHandlerAttached = false;
+
+protected:
+    // Put a picture or a video from the document folder on screen; false with ERROR when the
+    // file cannot be shown.
+    virtual bool DisplayPicture(const std::string& path, std::string& error);
+    virtual bool DisplayVideo(engine::Node& view, const std::string& path, std::string& error);
+
+private:
+    void Report(bool result);
+    bool LoadFromCache();
+    engine::Routine LoadFromNetwork(std::string url);
+    engine::Routine Download(std::vector<BannerInfo>* entries, size_t index, std::shared_ptr<int> pending,
+                             int period);
+    void FinishNetworkLoad(int period);
+    static void SetActive(const engine::Ref<engine::Node>& node, bool active);
+    void OpenStorePage(const BannerInfo& banner);
+
+    // Entries of the list being downloaded; filed into the two lists when every file is done.
+    std::vector<BannerInfo> loadingEntries;
+    std::vector<bool> loadingFiled;
+};
