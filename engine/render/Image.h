@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An RGBA8 picture in memory, top row first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Reads a PNG, JPEG, TGA or BMP file as RGBA; false with ERROR set when it cannot.
+bool LoadImage(const std::string& path, Image& out, std::string& error);
+// Writes RGBA pixels (top row first) as a PNG; false with ERROR set when it cannot.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
+
+}  // namespace engine
