@@ -113,7 +113,7 @@ void main() {
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     vec3 c;
     if (dir.y >= 0.0) c = mix(uHorizon, uZenith, pow(dir.y, 0.6));
-    else c = mix(uHorizon, uHorizon * 0.45, min(1.0, -dir.y * 4.0));
+    else c = mix(uHorizon, uHorizon * 0.75, min(1.0, -dir.y * 4.0));
     fragColor = vec4(c, 1.0);
 }
 )";

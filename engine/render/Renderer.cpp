@@ -343,6 +343,7 @@ private:
             case Camera::ClearFlags::Skybox: {
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
                 glDepthMask(GL_FALSE);
                 glUseProgram(d.sky.id);
                 Mat4 inv = glm::inverse(viewProj);
@@ -352,6 +353,7 @@ private:
                 glUniform3f(d.sky.Uniform("uZenith"), cam.skyColor.r, cam.skyColor.g, cam.skyColor.b);
                 glBindVertexArray(d.emptyVao);
                 gl::DrawArrays(GL_TRIANGLES, 0, 3);
+                glEnable(GL_CULL_FACE);
                 glEnable(GL_DEPTH_TEST);
                 glDepthMask(GL_TRUE);
                 break;
