@@ -33,6 +33,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::ApplyTint() {
+    if (!targetGraphic) targetGraphic = node().GetComponent<Graphic>();
     Graphic* g = targetGraphic.get();
     if (!g || transition == Transition::None) return;
     switch (state()) {
