@@ -195,7 +195,9 @@ PlaneDistance SignedDistance(const RoundedPolygon& region, const Vec2& p) {
 
 bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float maxT, float& t, Vec2& normal) {
     const PlaneDistance start = SignedDistance(region, p);
-    if (start.distance <= 0) {
+    // On the boundary within rounding counts as inside: the edge and corner tests below would
+    // both reject a start that rounding puts a hair inside them.
+    if (start.distance <= 1e-5f) {
         t = 0;
         normal = start.normal;
         return true;

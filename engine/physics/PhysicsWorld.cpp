@@ -267,11 +267,14 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
         prevNormal = n;
         hasPrev = true;
     }
-    // Whatever still overlaps (a start inside a wall, a pocket narrower than the body) is pushed out.
+    // Whatever still overlaps (a start inside a wall or another body) is pushed out. Other bodies
+    // go first and the last round sees only still colliders, so that a wall always wins.
     for (int round = 0; round < 3; ++round) {
         bool pushed = false;
+        for (int pass = round == 2 ? 1 : 0; pass < 2; ++pass)
         for (int m = 0; m < moverCount; ++m) {
             for (size_t o = 0; o < obstacles.size(); ++o) {
+                if ((obstacles[o]->bodyNode == nullptr) != (pass == 1)) continue;
                 const Contact c = physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacleShapes[o]);
                 if (c.separation >= 0) continue;
                 const Vec3 push = c.normal * (-c.separation + 1e-4f);
