@@ -32,7 +32,9 @@ struct ScrollEv { Vec2 delta; };
 struct PadButtonEv { int pad; GamepadButton button; bool down; };
 struct PadAxisEv { int pad; GamepadAxis axis; float value; };
 struct PadConnectEv { int pad; bool connected; };
-using Event = std::variant<KeyEv, TextEv, PointerEv, MouseMoveEv, ScrollEv, PadButtonEv, PadAxisEv, PadConnectEv>;
+struct ReleaseAllEv {};
+using Event =
+    std::variant<KeyEv, TextEv, PointerEv, MouseMoveEv, ScrollEv, PadButtonEv, PadAxisEv, PadConnectEv, ReleaseAllEv>;
 
 struct Pad {
     std::bitset<kButtons> held;
@@ -140,6 +142,25 @@ void ApplyPad(const PadButtonEv& e) {
     (e.down ? s.padDown : s.padUp)[b] = true;
 }
 
+void Apply(const Event& ev);
+
+// Everything held when the release arrives goes up, through the ordinary event path.
+void ReleaseAll() {
+    State& s = S();
+    for (size_t k = 0; k < kKeys; ++k)
+        if (s.keyHeld[k]) Apply(KeyEv{static_cast<KeyCode>(k), false});
+    std::vector<PointerState> fingers;
+    for (const PointerState& p : s.pointers)
+        if (p.pointerId != Input::kMousePointerId) fingers.push_back(p);
+    for (const PointerState& p : fingers) Apply(PointerEv{PointerEvent::Type::Up, p.position, p.pointerId, 0});
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (s.mouseHeld[static_cast<size_t>(b)])
+            Apply(PointerEv{PointerEvent::Type::Up, s.mousePos, Input::kMousePointerId, b});
+    for (auto& [id, pad] : s.pads)
+        for (size_t b = 0; b < kButtons; ++b)
+            if (pad.held[b]) Apply(PadButtonEv{id, static_cast<GamepadButton>(b), false});
+}
+
 void Apply(const Event& ev) {
     State& s = S();
     std::visit(
@@ -163,6 +184,8 @@ void Apply(const Event& ev) {
             } else if constexpr (std::is_same_v<T, PadAxisEv>) {
                 auto a = static_cast<size_t>(e.axis);
                 if (a < kAxes) s.pads[e.pad].axes[a] = std::clamp(e.value, -1.0f, 1.0f);
+            } else if constexpr (std::is_same_v<T, ReleaseAllEv>) {
+                ReleaseAll();
             } else if constexpr (std::is_same_v<T, PadConnectEv>) {
                 if (e.connected) {
                     s.pads.try_emplace(e.pad);
@@ -373,21 +396,7 @@ namespace detail {
 
 void SetTextInputHandler(std::function<void(bool)> handler) { S().textInputHandler = std::move(handler); }
 
-void ReleaseAllInput() {
-    Sync();
-    State& s = S();
-    for (size_t k = 0; k < kKeys; ++k)
-        if (s.keyHeld[k]) Stage(KeyEv{static_cast<KeyCode>(k), false});
-    for (const PointerState& p : s.pointers) {
-        if (p.pointerId != Input::kMousePointerId) Stage(PointerEv{PointerEvent::Type::Up, p.position, p.pointerId, 0});
-    }
-    for (int b = 0; b < kMouseButtons; ++b)
-        if (s.mouseHeld[static_cast<size_t>(b)])
-            Stage(PointerEv{PointerEvent::Type::Up, s.mousePos, Input::kMousePointerId, b});
-    for (const auto& [id, pad] : s.pads)
-        for (size_t b = 0; b < kButtons; ++b)
-            if (pad.held[b]) Stage(PadButtonEv{id, static_cast<GamepadButton>(b), false});
-}
+void ReleaseAllInput() { Stage(ReleaseAllEv{}); }
 
 }  // namespace detail
 }  // namespace engine
