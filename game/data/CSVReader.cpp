@@ -82,6 +82,7 @@ CSVReader::ParseReport CSVReader::ParseDataReport(std::string_view fileContent) 
     if (lines.size() < 2) return report;
     for (std::string_view name : CsvSplit::SplitFields(lines[0])) report.columns.emplace_back(name);
     const size_t columnCount = report.columns.size();
+    auto header = std::make_shared<const std::vector<std::string>>(report.columns);
 
     std::vector<std::string_view> fields;
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -96,6 +97,7 @@ CSVReader::ParseReport CSVReader::ParseDataReport(std::string_view fileContent) 
         }
         TableRow row;
         row.line = static_cast<int>(i + 1);
+        row.header = header;
         for (size_t j = 0; j < columnCount && j < fields.size(); ++j)
             row.values.Set(report.columns[j], TableValue::FromCleanText(CsvSplit::CleanField(fields[j])));
         report.rows.push_back(std::move(row));

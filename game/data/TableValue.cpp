@@ -87,6 +87,11 @@ std::string TableValue::ToString() const {
 }
 
 int TableRow::ColumnNumber(const std::string& column) const {
+    if (header) {
+        for (size_t i = header->size(); i-- > 0;)
+            if ((*header)[i] == column) return static_cast<int>(i + 1);
+        return 0;
+    }
     int n = 1;
     for (auto& [name, value] : values) {
         if (name == column) return n;

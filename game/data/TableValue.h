@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,11 @@ std::optional<float> ParseTableFloat(std::string_view text);
 struct TableRow {
     int line = 0;  // 1-based line of the file the row came from
     engine::OrderedMap<std::string, TableValue> values;
+    std::shared_ptr<const std::vector<std::string>> header;  // the file's column names, when known
 
     const TableValue* Find(const std::string& column) const { return values.Find(column); }
-    // 1-based position of COLUMN among this row's cells; 0 when absent.
+    // 1-based position of COLUMN in the header (the last one of that name), else among this
+    // row's cells; 0 when the table has no such column.
     int ColumnNumber(const std::string& column) const;
 };
 

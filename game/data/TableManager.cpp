@@ -1,0 +1,173 @@
+#include "game/data/TableManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/TextFormat.h"
+#include "game/data/CSVReader.h"
+
+namespace {
+template <class List>
+auto AtLevel(const List* list, int lv) -> decltype((*list)[0].get()) {
+    if (!list || lv < 1 || static_cast<size_t>(lv) > list->size()) return nullptr;
+    return (*list)[static_cast<size_t>(lv - 1)].get();
+}
+}  // namespace
+
+const std::vector<std::string>& TableManager::TablePaths() {
+    static const std::vector<std::string> paths = {
+        "Table/Table_CharacterList",  "Table/Table_CharacterAbility", "Table/Table_CharacterAbilityPlay",
+        "Table/Table_SkillList",      "Table/Table_SkillAbilityList", "Table/Table_LvExp",
+        "Table/Table_UserName",       "Table/Table_EnemyLv",          "Table/Table_ChestList",
+        "Table/Table_ChestRewardList", "Table/Table_ShopProductList", "Table/Table_CardShopProductList",
+        "Table/Table_StageList",      "Table/Table_PlayLvExp",        "Table/Table_Language",
+    };
+    return paths;
+}
+
+void TableManager::LoadGameTable(std::function<void()> finish) {
+    LoadFinish = std::move(finish);
+    size_t first = loadList.size();
+    loadList.push_back([this] { LoadCharacterListTable(); });
+    loadList.push_back([this] { LoadCharacterAbilityListTable(); });
+    loadList.push_back([this] { LoadCharacterAbilityPlayListTable(); });
+    loadList.push_back([this] { LoadSkillListTable(); });
+    loadList.push_back([this] { LoadSkillAbilityListTable(); });
+    loadList.push_back([this] { LoadLvExpTable(); });
+    loadList.push_back([this] { LoadUserNickNameTable(); });
+    loadList.push_back([this] { LoadEnemyLvListTable(); });
+    loadList.push_back([this] { LoadChestTable(); });
+    loadList.push_back([this] { LoadChestRewardTable(); });
+    loadList.push_back([this] { LoadShopProductList(); });
+    loadList.push_back([this] { LoadChestShopProductList(); });
+    loadList.push_back([this] { LoadStageList(); });
+    loadList.push_back([this] { LoadPlayLvExpTable(); });
+    loadList.push_back([this] { LoadLanguageTable(); });
+    // The count is set before any loader runs, so FINISH runs once whether the reader answers
+    // at once or on later frames. The list is kept; a second call loads every table again.
+    loadCount = static_cast<int>(loadList.size() - first);
+    for (size_t i = first; i < loadList.size(); ++i) loadList[i]();
+}
+
+void TableManager::ReadTable(const std::string& table,
+                             const std::function<void(const TableRows&, const std::string&)>& file) {
+    CSVReader* reader = CSVReader::instance();
+    auto done = [this, table, file](std::optional<TableRows> rows) {
+        if (rows) {
+            size_t before = loadProblems.size();
+            file(*rows, table + ".csv");
+            for (size_t i = before; i < loadProblems.size(); ++i)
+                engine::Log::Error(loadProblems[i].ToString() + " (row skipped)");
+        }
+        LoadDone();
+    };
+    if (reader) reader->ReadNew(table, done);
+    else done(std::nullopt);
+}
+
+void TableManager::LoadDone() {
+    if (--loadCount == 0 && LoadFinish) LoadFinish();
+}
+
+const TableCharacterInfo* TableManager::GetCharacterInfo(int characterNo) const {
+    auto* found = CharacterList.Find(characterNo);
+    return found ? found->get() : nullptr;
+}
+
+const TableCharacterAbilityInfo* TableManager::GetCharacterAbilityInfo(int characterNo, int lv) const {
+    return AtLevel(CharacterAbilityList.Find(characterNo), lv);
+}
+
+const TableCharacterAbilityPlayInfo* TableManager::GetCharacterAbilityPlayInfo(int characterNo, int lv) const {
+    return AtLevel(CharacterAbilityPlayList.Find(characterNo), lv);
+}
+
+const TableSkillInfo* TableManager::GetSkillInfo(SkillType skillNo) const {
+    auto* found = SkillList.Find(skillNo);
+    return found ? found->get() : nullptr;
+}
+
+const TableSkillAbilityInfo* TableManager::GetSkillAbilityInfo(SkillType skillNo, int lv) const {
+    return AtLevel(SkillAbilityList.Find(skillNo), lv);
+}
+
+const TableCharacterEnemyInfo* TableManager::GetEnemyAllocInfo(int stageNo, int step) const {
+    auto* stage = EnemyAllocList.Find(stageNo);
+    if (!stage) return nullptr;
+    auto* list = stage->Find(step);
+    if (!list || list->empty()) return nullptr;
+    return (*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))].get();
+}
+
+const TableManager::SharedList<TableCharacterEnemyInfo>& TableManager::GetEnemyAllocInfo(int stageNo, int step,
+                                                                                          int count) {
+    getListTemp.clear();
+    auto* stage = EnemyAllocList.Find(stageNo);
+    auto* list = stage ? stage->Find(step) : nullptr;
+    if (!list || list->empty()) return getListTemp;
+    for (int i = 0; i < count; ++i)
+        getListTemp.push_back((*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))]);
+    return getListTemp;
+}
+
+int TableManager::GetGradeExp(int grade) const {
+    const int* exp = LvExpList.Find(grade);
+    return exp ? *exp : -1;
+}
+
+int TableManager::GetPlayNeedExp(int lv) const {
+    const int* exp = PlayLvExpList.Find(lv);
+    return exp ? *exp : -1;
+}
+
+int TableManager::GetPlayLevel(int exp) const {
+    for (auto& [lv, need] : PlayLvExpList)
+        if (need > exp) return lv - 1;
+    return static_cast<int>(PlayLvExpList.size());
+}
+
+std::string TableManager::GetNickName() const {
+    int r1 = engine::Random::Range(0, 10);
+    // With no nickname table the numbered form is the only one there is.
+    if (r1 <= 2 || UserNickNameList.empty())
+        return "Player" + engine::FormatD(engine::Random::Range(100, 5000), 7);
+    const std::string& name =
+        UserNickNameList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(UserNickNameList.size())))];
+    int r2 = engine::Random::Range(0, 10);
+    if (r2 > 6) return name;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+const TableChestInfo* TableManager::GetChestInfo(int no) const {
+    auto* found = ChestList.Find(no);
+    return found ? found->get() : nullptr;
+}
+
+std::vector<FindChestInfo> TableManager::OpenChest(int chestNo, int selectCount) const {
+    std::vector<const TableChestRewardInfo*> rewards;
+    if (auto* list = ChestRewardList.Find(chestNo))
+        for (auto& row : *list) rewards.push_back(row.get());
+    std::vector<int> owned = ownedCharacterNos ? ownedCharacterNos() : std::vector<int>{};
+    return ChestDraw::Draw(ChestDraw::BuildCandidates(rewards, owned), selectCount);
+}
+
+const TableStageInfo* TableManager::GetStageInfo(int stageNo, int step) const {
+    return AtLevel(StageList.Find(stageNo), step);
+}
+
+int TableManager::GetStageStepCount(int stageNo) const {
+    auto* list = StageList.Find(stageNo);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+const LanguageInfo* TableManager::GetLanguageWord(int ID, LanguageType type) const {
+    auto* found = LanguageList.Find(ID);
+    int index = static_cast<int>(type);
+    if (!found || index < 0 || index >= LanguageData::kLanguageCount) return nullptr;
+    return &(*found)->Data[static_cast<size_t>(index)];
+}

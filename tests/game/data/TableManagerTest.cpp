@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "game/data/CSVReader.h"
+#include "game/data/TableManager.h"
+#include "tests/support/TempContent.h"
+
+namespace {
+const char* kBom = "\xEF\xBB\xBF";
+
+// A small, complete set of tables; tests overwrite single files to show a fault.
+void WriteFixture(TempContent& content) {
+    auto table = [&](const std::string& name, const std::string& text) {
+        content.Write("Table/" + name + ".csv", kBom + text);
+    };
+    table("Table_CharacterList",
+          "No,Name,WeaponNo,UnlockLv,UI,Sound,Desc,PriceType,Price,PriceDesc,AimUI,AimUIScale,IsDefault\r\n"
+          "1,Dash,1,1,UI/P1,S1,\"Quick, light\",12,0,1001,Aim1,1,1\r\n"
+          "2,Boomer,2,3,UI/P2,S2,Heavy,12,1200,1002,Aim2,1.1,1\r\n"
+          "1,Duplicate,9,9,UI/P9,S9,Dup,12,0,1009,Aim9,1,1\r\n");
+    table("Table_CharacterAbility",
+          "No,Lv,PriceType,Price,UpgradeNeedAmount,PlayRespawnTime,HP,Damage,MoveSpeed,DieHPBonus,DieDamageBonus\r\n"
+          "1,1,12,0,0,3,200,40,5,10,1\r\n1,2,12,100,2,3,216,43,5,11,1\r\n1,3,12,200,4,3,230,45.5,5.1,12,1\r\n"
+          "2,1,12,0,0,3,300,30,4,10,1\r\n");
+    table("Table_CharacterAbilityPlay",
+          "No,Lv,HP,Damage,MoveSpeed\r\n1,1,200,40,5\r\n1,2,212,41.5,5.25\r\n2,1,300,30,4\r\n");
+    table("Table_SkillList", "No,Icon,Name,SelectDesc,Desc,Prob\r\n1,Skill01,2001,2101,2201,80\r\n2,Skill02,2002,2102,2202,60\r\n");
+    table("Table_SkillAbilityList", "No,Lv,AbilityValue01,AbilityValue02\r\n1,1,115,0\r\n1,2,130,0\r\n2,1,1.5,2\r\n");
+    table("Table_LvExp", "Lv,Exp\r\n1,0\r\n2,100\r\n3,300\r\n");
+    table("Table_UserName", "NickName\r\nShadowFox\r\nPixelKnight\r\n");
+    table("Table_EnemyLv",
+          "StageNo,Step,CharacterLv,PlayLv,AIIndex,Skill01,Skill01Lv,Skill02,Skill02Lv,Skill03,Skill03Lv,Skill04,"
+          "Skill04Lv,Skill05,Skill05Lv,Skill06,Skill06Lv\r\n"
+          "1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n1,1,2,1,2,1,2,0,0,0,0,0,0,0,0,2,1\r\n1,2,3,2,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
+    table("Table_ChestList",
+          "ChestStep,ChestNo,NeedKey,WaitTime,SelectCount,PickCount,AdsPickCount,Goods\r\n"
+          "1,1,3,300,3,1,1,Wood\r\n2,1,4,600,3,1,1,Wood\r\n3,2,5,900,4,2,1,Iron\r\n");
+    table("Table_ChestRewardList",
+          "ChestNo,ItemType,Item,Amount,Prob,Goods\r\n1,1,0,3,10,Card\r\n1,12,0,100,5,Gold\r\n2,12,0,500,1,Gold\r\n");
+    table("Table_ShopProductList",
+          "ProductNo,ProductCategory,ProductCodeGoogle,ProductCodeApple,Price,ItemType,Amount,BonusAmount,Goods,Name,Desc\r\n"
+          "1,12,g1,a1,0.99,12,1000,0,Gold1,5001,5101\r\n");
+    table("Table_CardShopProductList",
+          "ProductNo,Category,ItemType,Item,PriceType1,Price1,Amount1,PriceType2,Price2,Amount2,Goods,Name,Desc\r\n"
+          "101,2,1,1,12,250,5,2,1,5,Pack,6101,7101\r\n102,2,1,2,12,250,5,2,1,5,Pack,6102,7102\r\n");
+    table("Table_StageList",
+          "StageNo,Name,IMG,MapIndex,EnemyCount,TotalEnemyCount,IsOpen\r\n"
+          "1,Meadow,S1,1,4,6,1\r\n1,Meadow,S1,1,4,8,1\r\n2,Desert,S2,2,5,9,0\r\n");
+    table("Table_PlayLvExp", "Lv,Exp\r\n1,0\r\n2,100\r\n3,250\r\n");
+    table("Table_Language",
+          "ID,KOR,KOR_Font,ENG,ENG_Font,FR,FR_Font,ES,ES_Font,DE,DE_Font,ZH-chs,ZH-chs_Font,RU,RU_Font,JA,JA_Font,"
+          "AR-XA,AR-XA_Font,VI,VI_Font,ZH-cht,ZH-cht_Font\r\n"
+          "51,확인,30,OK,,,,,,,,,,,,,,,,,,,\r\n"
+          "52,\"줄\\n바꿈\",x,\"Line, two\",28,,,,,,,,,,,,,,,,,,\r\n");
+}
+
+class TableManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::World::Reset(); }
+    void TearDown() override {
+        CSVReader::ResetForTests();
+        engine::World::Reset();
+    }
+    // Loads into a fresh catalogue; counts the finish calls.
+    void Load() {
+        tables = std::make_unique<TableManager>();
+        tables->LoadGameTable([this] {
+            ++finished;
+            countAtFinish = tables->loadCount;
+        });
+    }
+    TempContent content;
+    std::unique_ptr<TableManager> tables;
+    int finished = 0;
+    int countAtFinish = -1;
+};
+}  // namespace
+
+TEST_F(TableManagerTest, LoadsEveryTableAndFinishesOnce) {
+    WriteFixture(content);
+    int skillPoolBuilds = 0;
+    tables = std::make_unique<TableManager>();
+    tables->InitAllSkillList = [&] { ++skillPoolBuilds; };
+    tables->LoadGameTable([&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(tables->loadCount, 0);
+    EXPECT_EQ(tables->loadList.size(), 15u);
+    EXPECT_EQ(skillPoolBuilds, 1);
+    EXPECT_TRUE(tables->LoadProblems().empty());
+
+    // First row wins on a repeated fighter number.
+    ASSERT_EQ(tables->CharacterList.size(), 2u);
+    EXPECT_EQ(tables->GetCharacterInfo(1)->Name, "Dash");
+    EXPECT_EQ(tables->GetCharacterInfo(1)->Desc, "Quick, light");
+    EXPECT_FLOAT_EQ(tables->GetCharacterInfo(2)->AimUIScale, 1.1f);
+    EXPECT_EQ(tables->GetCharacterInfo(2)->PriceType, ItemPriceType::gold);
+
+    // Levels are positions.
+    EXPECT_EQ(tables->GetCharacterAbilityInfo(1, 0), nullptr);
+    EXPECT_FLOAT_EQ(tables->GetCharacterAbilityInfo(1, 3)->damage, 45.5f);
+    EXPECT_EQ(tables->GetCharacterAbilityInfo(1, 4), nullptr);
+    EXPECT_EQ(tables->GetCharacterAbilityInfo(3, 1), nullptr);
+    EXPECT_EQ(tables->GetSkillAbilityInfo(SkillType::weaponSpeed, 1)->AbilityValue02, 2.0f);
+
+    // In-match deltas against the fighter's previous row; a single row has none.
+    const auto* play2 = tables->GetCharacterAbilityPlayInfo(1, 2);
+    EXPECT_FLOAT_EQ(play2->addHp, 12);
+    EXPECT_FLOAT_EQ(play2->addDamage, 1.5f);
+    EXPECT_FLOAT_EQ(play2->addMoveSpeed, 0.25f);
+    const auto* single = tables->GetCharacterAbilityPlayInfo(2, 1);
+    EXPECT_EQ(single->addHp + single->addDamage + single->addMoveSpeed, 0);
+
+    // Enemy skill columns.
+    const auto& step1 = *tables->EnemyAllocList.Find(1)->Find(1);
+    ASSERT_EQ(step1.size(), 2u);
+    EXPECT_EQ(step1[1]->Skill, (std::array<int, 6>{1, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(step1[1]->SkillLv, (std::array<int, 6>{2, 0, 0, 0, 0, 1}));
+
+    // Chests keyed by step; two steps share a reward list.
+    EXPECT_EQ(tables->GetChestInfo(2)->chestNo, 1);
+    EXPECT_EQ(tables->GetChestInfo(3)->goods, "Iron");
+    EXPECT_EQ(tables->GetChestInfo(4), nullptr);
+
+    EXPECT_EQ(tables->GetStageStepCount(1), 2);
+    EXPECT_EQ(tables->GetStageStepCount(9), 0);
+    EXPECT_EQ(tables->GetStageInfo(1, 0), nullptr);
+    EXPECT_EQ(tables->GetStageInfo(1, 2)->TotalEnemyCount, 8);
+    EXPECT_EQ(tables->GetStageInfo(2, 1)->IsOpen, 0);
+
+    EXPECT_EQ(tables->GetGradeExp(3), 300);
+    EXPECT_EQ(tables->GetGradeExp(4), -1);
+    EXPECT_EQ(tables->GetPlayNeedExp(2), 100);
+    EXPECT_EQ(tables->GetPlayNeedExp(0), -1);
+
+    // Language: escapes, quoted commas, lenient font sizes.
+    EXPECT_EQ(tables->GetLanguageWord(51, LanguageType::KOR)->Text, "확인");
+    EXPECT_EQ(tables->GetLanguageWord(51, LanguageType::KOR)->FontSize, 30);
+    EXPECT_EQ(tables->GetLanguageWord(51, LanguageType::ENG)->FontSize, 0);
+    EXPECT_EQ(tables->GetLanguageWord(52, LanguageType::KOR)->Text, "줄\n바꿈");
+    EXPECT_EQ(tables->GetLanguageWord(52, LanguageType::KOR)->FontSize, 0);
+    EXPECT_EQ(tables->GetLanguageWord(52, LanguageType::ENG)->Text, "Line, two");
+    EXPECT_EQ(tables->GetLanguageWord(53, LanguageType::ENG), nullptr);
+    EXPECT_EQ(tables->ShopProductList.Find(1)->get()->Price, 0.99f);
+    EXPECT_EQ(tables->UserNickNameList, (std::vector<std::string>{"ShadowFox", "PixelKnight"}));
+}
+
+TEST_F(TableManagerTest, MissingFilesStillFinishOnceAndLookupsFindNothing) {
+    engine::LogCapture log;
+    int skillPoolBuilds = 0;
+    tables = std::make_unique<TableManager>();
+    tables->InitAllSkillList = [&] { ++skillPoolBuilds; };
+    tables->LoadGameTable([&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(skillPoolBuilds, 0);
+    EXPECT_TRUE(log.Contains("no file Table/Table_Language"));
+    EXPECT_EQ(tables->GetCharacterInfo(1), nullptr);
+    EXPECT_EQ(tables->GetSkillInfo(1), nullptr);
+    EXPECT_EQ(tables->GetEnemyAllocInfo(1, 1), nullptr);
+    EXPECT_TRUE(tables->GetEnemyAllocInfo(1, 1, 3).empty());
+    EXPECT_EQ(tables->GetGradeExp(1), -1);
+    EXPECT_EQ(tables->GetPlayLevel(50), 0);
+    EXPECT_TRUE(tables->OpenChest(1, 3).empty());
+    EXPECT_EQ(tables->GetStageStepCount(1), 0);
+    EXPECT_EQ(tables->GetLanguageWord(51, LanguageType::KOR), nullptr);
+    EXPECT_EQ(tables->GetEnemyAllocInfoCount(), 0);
+    // The numbered form stands in when there are no nicknames.
+    EXPECT_TRUE(std::regex_match(tables->GetNickName(), std::regex("Player\\d{7}")));
+}
+
+TEST_F(TableManagerTest, BadRowsAreSkippedWithFileLineAndColumn) {
+    WriteFixture(content);
+    content.Write("Table/Table_CharacterList.csv",
+                  std::string(kBom) +
+                      "No,Name,WeaponNo,UnlockLv,UI,Sound,Desc,PriceType,Price,PriceDesc,AimUI,AimUIScale,IsDefault\n"
+                      "1,Dash,1,1,UI/P1,S1,D,12,0,1001,Aim1,1,1\n"
+                      "2,Boomer,2,3,UI/P2,S2,D,12,lots,1002,Aim2,1.1,1\n"
+                      "3,Short,3,1\n"
+                      "4,Float,4,1.5,UI,S,D,12,0,0,A,1,1\n"
+                      "5,Integral,5,2.0,UI,S,D,12,0,0,A,7,1\n");
+    content.Write("Table/Table_UserName.csv", std::string(kBom) + "Name\nA\n");
+    content.Write("Table/Table_LvExp.csv", std::string(kBom) + "Lv,Exp\n1,0\n2,100\n2,200\n3,300\n");
+    engine::LogCapture log;
+    Load();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(log.Contains("Table/Table_CharacterList.csv:3:9: Price: 'lots' is not an integer"));
+    EXPECT_TRUE(log.Contains("Table/Table_CharacterList.csv:4:5: no field for column UI"));
+    EXPECT_TRUE(log.Contains("Table/Table_CharacterList.csv:5:4: UnlockLv: '1.5' is not an integer"));
+    EXPECT_TRUE(log.Contains("Table/Table_LvExp.csv:4:1: level 2 is listed twice"));
+    EXPECT_TRUE(log.Contains("Table/Table_UserName.csv:2: missing column NickName"));
+    // Good rows load; a float cell whose text form is an integer reads in an integer column.
+    std::vector<int> loaded;
+    for (auto& [no, info] : tables->CharacterList) loaded.push_back(no);
+    EXPECT_EQ(loaded, (std::vector<int>{1, 5}));
+    EXPECT_EQ(tables->GetCharacterInfo(5)->UnlockLv, 2);
+    EXPECT_EQ(tables->GetCharacterInfo(5)->AimUIScale, 7.0f);
+    EXPECT_EQ(tables->GetGradeExp(2), 100);
+    EXPECT_EQ(tables->LvExpList.size(), 3u);
+}
+
+TEST_F(TableManagerTest, PlayLevelFromExperience) {
+    WriteFixture(content);
+    Load();
+    const std::pair<int, int> cases[] = {{0, 1}, {99, 1}, {100, 2}, {249, 2}, {250, 3}, {100000, 3}, {-5, 0}};
+    for (auto [exp, level] : cases) EXPECT_EQ(tables->GetPlayLevel(exp), level) << exp;
+}
+
+TEST_F(TableManagerTest, EnemyLineUpsAndNicknamesAreDrawnFromTheTables) {
+    WriteFixture(content);
+    Load();
+    engine::Random::Seed(7);
+    std::set<int> seenAi;
+    for (int i = 0; i < 50; ++i) seenAi.insert(tables->GetEnemyAllocInfo(1, 1)->AIIndex);
+    EXPECT_EQ(seenAi, (std::set<int>{1, 2}));
+    EXPECT_EQ(tables->GetEnemyAllocInfo(1, 3), nullptr);
+    EXPECT_EQ(tables->GetEnemyAllocInfo(5, 1), nullptr);
+    const auto& batch = tables->GetEnemyAllocInfo(1, 1, 4);
+    EXPECT_EQ(&batch, &tables->getListTemp);
+    EXPECT_EQ(batch.size(), 4u);
+    EXPECT_EQ(&tables->GetEnemyAllocInfo(1, 2, 1), &batch);
+    EXPECT_EQ(batch.size(), 1u);
+    EXPECT_EQ(tables->GetEnemyAllocInfoCount(), 1);
+
+    std::set<std::string> allowed = {"ShadowFox", "shadowfox", "PixelKnight", "pixelknight"};
+    int numbered = 0, plain = 0, lower = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = tables->GetNickName();
+        if (name.rfind("Player", 0) == 0) {
+            ASSERT_TRUE(std::regex_match(name, std::regex("Player\\d{7}"))) << name;
+            int n = std::stoi(name.substr(6));
+            EXPECT_TRUE(n >= 100 && n <= 4999) << name;
+            ++numbered;
+        } else {
+            ASSERT_TRUE(allowed.count(name)) << name;
+            (name[0] >= 'a' ? lower : plain)++;
+        }
+    }
+    // 3 in 10 numbered; of the rest 3 in 10 unchanged and 7 in 10 lower case.
+    EXPECT_NEAR(numbered / 2000.0, 0.3, 0.05);
+    EXPECT_NEAR(plain / double(plain + lower), 0.3, 0.05);
+}
+
+TEST_F(TableManagerTest, ShippedTablesLoadCleanly) {
+    content.Write("placeholder", "");  // keep the temporary root, but read the real tables
+    CSVReader::SetDataFolder(ARENA_SOURCE_DIR "/content");
+    engine::LogCapture log;
+    Load();
+    CSVReader::SetDataFolder("");
+    EXPECT_EQ(finished, 1);
+    for (auto& problem : tables->LoadProblems()) ADD_FAILURE() << problem.ToString();
+    EXPECT_FALSE(log.Contains("no file"));
+    EXPECT_GE(tables->CharacterList.size(), 8u);
+    EXPECT_EQ(tables->SkillList.size(), 16u);
+}
