@@ -136,10 +136,10 @@ float ParticleSystem::Draw(const FloatRange& r) {
 
 void ParticleSystem::Emit(int count) {
     if (!seeded) Awake();
-    for (int i = 0; i < count && static_cast<int>(live.size()) < maxParticles; ++i) Spawn();
+    for (int i = 0; i < count && static_cast<int>(live.size()) < maxParticles; ++i) Spawn(0);
 }
 
-void ParticleSystem::Spawn() {
+void ParticleSystem::Spawn(float age) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Particle p;
     Vec3 dir(0, 1, 0), offset(0);
@@ -183,6 +183,8 @@ void ParticleSystem::Spawn() {
     p.size = Draw(startSize);
     p.rotation = Draw(startRotation);
     p.color = startColor;
+    p.age = age;
+    p.position += p.velocity * age;
     live.push_back(p);
 }
 
@@ -197,8 +199,6 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity = (p.velocity + gravity * dt) * keep;
         p.position += p.velocity * dt;
     }
-    std::erase_if(live, [](const Particle& p) { return p.age >= p.lifetime; });
-
     // Emission over the cycle; time past the delay and past cycle ends is carried over.
     float left = dt;
     while (playing && left > 0) {
@@ -211,11 +211,22 @@ void ParticleSystem::Simulate(float dt) {
         float length = std::max(1e-3f, duration);
         float step = std::min(left, length - cycleTime);
         float end = cycleTime + step;
+        float after = left - step;  // time of this frame still to come after the sub-step
+        // Particles born during the step are aged by the time since their birth, so a long frame
+        // spreads them out instead of bunching them at its end.
+        float before = emitCarry;
         emitCarry += rateOverTime * step;
         int count = static_cast<int>(emitCarry);
         emitCarry -= static_cast<float>(count);
-        while (nextBurst < bursts.size() && bursts[nextBurst].time <= end + 1e-6f) count += bursts[nextBurst++].count;
-        Emit(count);
+        for (int k = 0; k < count && static_cast<int>(live.size()) < maxParticles; ++k) {
+            float born = rateOverTime > 0 ? (static_cast<float>(k + 1) - before) / rateOverTime : step;
+            Spawn(std::max(0.0f, step - born) + after);
+        }
+        while (nextBurst < bursts.size() && bursts[nextBurst].time <= end + 1e-6f) {
+            float age = std::max(0.0f, end - bursts[nextBurst].time) + after;
+            for (int k = 0; k < bursts[nextBurst].count && static_cast<int>(live.size()) < maxParticles; ++k) Spawn(age);
+            ++nextBurst;
+        }
         cycleTime = end;
         left -= step;
         if (cycleTime >= length - 1e-6f) {
@@ -227,6 +238,7 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
+    std::erase_if(live, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {

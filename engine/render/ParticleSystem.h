@@ -99,7 +99,7 @@ protected:
 
 private:
     bool delaying() const { return delayLeft > 0; }
-    void Spawn();
+    void Spawn(float age);
     float Draw(const FloatRange& r);
 
     std::vector<Particle> live;
