@@ -1,0 +1,33 @@
+// Runs both worlds on the same scene and prints each per-frame figure and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) perFrameUs[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> perFrameUs;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double ours = 0, bullet = 0;
+    for (const auto& [name, us] : reporter.perFrameUs) {
+        if (name.find("OurWorld") != std::string::npos) ours = us;
+        if (name.find("Bullet") != std::string::npos) bullet = us;
+    }
+    if (ours > 0 && bullet > 0)
+        std::printf("\nfull-match frame: ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet, bullet / ours);
+    benchmark::Shutdown();
+    return 0;
+}
