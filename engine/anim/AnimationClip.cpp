@@ -267,8 +267,11 @@ bool FieldTraits<std::shared_ptr<AnimationClip>>::Load(const Json& j, std::share
                                                       LoadContext& ctx, const std::string& m) {
     std::string error;
     if (j.is_string()) out = AnimationClip::Load(j.get<std::string>(), error);
-    else if (j.is_object()) out = AnimationClip::FromJson(j, ctx.Where(m), "inline", error);
-    else return ctx.Fail(m, "expected a clip name or a clip object"), false;
+    else if (j.is_object()) {
+        // Clips are played by name, so an inline clip must have one.
+        if (!j.contains("name")) return ctx.Fail(m, "an inline clip needs a \"name\""), false;
+        out = AnimationClip::FromJson(j, "inline clip", "", error);
+    } else return ctx.Fail(m, "expected a clip name or a clip object"), false;
     if (!out) return ctx.Fail(m, error), false;
     return true;
 }

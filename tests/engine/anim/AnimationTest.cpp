@@ -258,6 +258,14 @@ TEST(AnimationTemplateTest, TemplatesDeclareClipsByNameOrInlineAndPlayTheDefault
         "components": [ { "Animation": { "clips": ["fighter_missing"] } } ] })");
     EXPECT_EQ(Instantiate("Broken"), nullptr);
     EXPECT_TRUE(log.Contains("anims/fighter_missing.json: animation clip not found"));
+    content.Write("templates/Nameless.json", R"({ "name": "Nameless",
+        "components": [ { "Animation": { "clips": ["fighter_stand", { "length": 1 }] } } ] })");
+    EXPECT_EQ(Instantiate("Nameless"), nullptr);
+    EXPECT_TRUE(log.Contains("clips/1: an inline clip needs a \"name\""));
+    content.Write("templates/Typo.json", R"({ "name": "Typo",
+        "components": [ { "Animation": { "clips": [{ "name": "x", "tracks": [{ "psition": [] }] }] } } ] })");
+    EXPECT_EQ(Instantiate("Typo"), nullptr);
+    EXPECT_TRUE(log.Contains("clips/0: inline clip: /tracks/0/psition: unknown member"));
     World::Reset();
 }
 
