@@ -1,0 +1,9 @@
+#include "game/combat/CharacterList.h"
+
+namespace {
+const engine::Registration<CharacterList> reg("CharacterList", [](auto& f) {
+    f.Field("characterList", &CharacterList::characterList);
+});
+}  // namespace
+
+void CharacterList::Init() { list = characterList; }

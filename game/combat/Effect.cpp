@@ -1,0 +1,54 @@
+#include "game/combat/Effect.h"
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+#include "engine/render/ParticleSystem.h"
+
+bool engine::FieldTraits<EffectManager::EffectType>::Load(const engine::Json& j, EffectManager::EffectType& out,
+                                                           engine::LoadContext& ctx, const std::string& m) {
+    if (j.is_number_integer()) {
+        int v = j.get<int>();
+        if (v < -1 || v > static_cast<int>(EffectManager::EffectType::Poison))
+            return ctx.Fail(m, "no effect type " + std::to_string(v)), false;
+        out = static_cast<EffectManager::EffectType>(v);
+        return true;
+    }
+    if (j.is_string()) {
+        std::string name = j.get<std::string>();
+        out = EffectManager::TypeFromName(name);
+        if (out == EffectManager::EffectType::None && name != "None")
+            return ctx.Fail(m, "no effect type '" + name + "'"), false;
+        return true;
+    }
+    return ctx.Fail(m, "expected an effect type name or number"), false;
+}
+
+namespace {
+const engine::Registration<Effect> reg("Effect", [](auto& f) {
+    f.Field("effectType", &Effect::effectType).Field("selfDestroyTime", &Effect::selfDestroyTime);
+});
+}  // namespace
+
+float Effect::LongestDuration() const {
+    float d = 0;
+    for (int i = 0; i < node().childCount(); ++i)
+        if (auto* ps = node().child(i)->GetComponent<engine::ParticleSystem>()) d = std::max(d, ps->duration);
+    return d;
+}
+
+void Effect::StartPlay(bool destroyAuto) {
+    for (int i = 0; i < node().childCount(); ++i)
+        if (auto* ps = node().child(i)->GetComponent<engine::ParticleSystem>()) ps->Play();
+    float d = LongestDuration();
+    // A replay restarts the count-down instead of adding a second, earlier return.
+    if (returnRoutine) StopRoutine(returnRoutine);
+    returnRoutine = {};
+    if (d > 0 && destroyAuto) returnRoutine = StartRoutine(ReturnAfter(d));
+}
+
+engine::Routine Effect::ReturnAfter(float seconds) {
+    co_await engine::Wait(seconds);
+    returnRoutine = {};
+    if (EffectManager* manager = EffectManager::instance()) manager->ReturnEffect(&node());
+}

@@ -1,0 +1,7 @@
+#include "game/combat/NPCList.h"
+
+namespace {
+const engine::Registration<NPCList> reg("NPCList", [](auto& f) { f.Field("npcList", &NPCList::npcList); });
+}  // namespace
+
+void NPCList::Init() { list = npcList; }

@@ -1,0 +1,12 @@
+#include "game/combat/SoundActive.h"
+
+#include "game/combat/SoundManager.h"
+
+namespace {
+const engine::Registration<SoundActive> reg("SoundActive", [](auto& f) { f.Field("clip", &SoundActive::clip); });
+}  // namespace
+
+void SoundActive::OnEnable() {
+    if (!clip) return;
+    if (SoundManager* manager = SoundManager::instance()) manager->PlayEffectSound(clip, 0);
+}
