@@ -14,11 +14,16 @@ template <>
 struct FieldTraits<Camera::ClearFlags> {
     static bool Load(const Json& j, Camera::ClearFlags& out, LoadContext& ctx, const std::string& m) {
         std::string s = j.is_string() ? j.get<std::string>() : "";
-        if (s == "skybox") out = Camera::ClearFlags::Skybox;
-        else if (s == "solidColor" || s == "color") out = Camera::ClearFlags::SolidColor;
-        else if (s == "depth") out = Camera::ClearFlags::Depth;
-        else if (s == "nothing") out = Camera::ClearFlags::Nothing;
-        else return ctx.Fail(m, "expected \"skybox\", \"solidColor\", \"depth\" or \"nothing\""), false;
+        if (s == "skybox")
+            out = Camera::ClearFlags::Skybox;
+        else if (s == "solidColor" || s == "color")
+            out = Camera::ClearFlags::SolidColor;
+        else if (s == "depth")
+            out = Camera::ClearFlags::Depth;
+        else if (s == "nothing")
+            out = Camera::ClearFlags::Nothing;
+        else
+            return ctx.Fail(m, "expected \"skybox\", \"solidColor\", \"depth\" or \"nothing\""), false;
         return true;
     }
 };
@@ -84,9 +89,15 @@ struct CameraRegistration {
 } const reg;
 }  // namespace
 
-float Camera::pixelWidth() const { return std::max(1.0f, rect.z * static_cast<float>(Screen::width())); }
-float Camera::pixelHeight() const { return std::max(1.0f, rect.w * static_cast<float>(Screen::height())); }
-float Camera::aspect() const { return pixelWidth() / pixelHeight(); }
+float Camera::pixelWidth() const {
+    return std::max(1.0f, rect.z * static_cast<float>(Screen::width()));
+}
+float Camera::pixelHeight() const {
+    return std::max(1.0f, rect.w * static_cast<float>(Screen::height()));
+}
+float Camera::aspect() const {
+    return pixelWidth() / pixelHeight();
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     const Node& n = node();
@@ -128,17 +139,23 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
 }
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
-    float x0 = rect.x * static_cast<float>(Screen::width()), y0 = rect.y * static_cast<float>(Screen::height());
+    float x0 = rect.x * static_cast<float>(Screen::width()),
+          y0 = rect.y * static_cast<float>(Screen::height());
     return Vec3((s.x - x0) / pixelWidth(), (s.y - y0) / pixelHeight(), s.z);
 }
 
 Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
-    float x0 = rect.x * static_cast<float>(Screen::width()), y0 = rect.y * static_cast<float>(Screen::height());
+    float x0 = rect.x * static_cast<float>(Screen::width()),
+          y0 = rect.y * static_cast<float>(Screen::height());
     return Vec3(x0 + v.x * pixelWidth(), y0 + v.y * pixelHeight(), v.z);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
     float nearZ = std::max(1e-4f, nearClipPlane);
@@ -147,7 +164,9 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
     return Ray{origin, glm::normalize(dir)};
 }
 
-Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const Vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;
@@ -164,8 +183,11 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-void Camera::OnEnable() { Cameras().push_back(this); }
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::OnEnable() {
+    Cameras().push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(Cameras(), this);
+}
 
 }  // namespace engine
-

@@ -19,16 +19,16 @@ public:
     enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
     bool orthographic = false;
-    float fieldOfView = 60.0f;       // vertical, degrees
-    float orthographicSize = 5.0f;   // half the view height, world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float orthographicSize = 5.0f;  // half the view height, world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    int cullingMask = Layers::All;   // layer bits drawn by this camera
-    float depth = 0;                 // draw order among cameras, lowest first
+    int cullingMask = Layers::All;  // layer bits drawn by this camera
+    float depth = 0;                // draw order among cameras, lowest first
     ClearFlags clearFlags = ClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  // solid colour, and the skybox's horizon
     Color skyColor{0.36f, 0.55f, 0.82f, 1};         // the skybox's zenith
-    Vec4 rect{0, 0, 1, 1};           // viewport x, y, width, height in 0..1 of the screen
+    Vec4 rect{0, 0, 1, 1};                          // viewport x, y, width, height in 0..1 of the screen
 
     // Size of the camera's viewport in screen pixels.
     float pixelWidth() const;

@@ -25,7 +25,9 @@ TextureCache& Cache() {
     return c;
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Procedural textures that need no file.
 std::shared_ptr<Texture2D> Builtin(const std::string& kind) {
@@ -65,7 +67,9 @@ std::shared_ptr<Texture2D> Builtin(const std::string& kind) {
     return nullptr;
 }
 
-bool ValidRgba(int w, int h) { return w > 0 && h > 0 && w <= 16384 && h <= 16384; }
+bool ValidRgba(int w, int h) {
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
 }  // namespace
 
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, const uint8_t* rgba, TextureFilter filter,
@@ -99,7 +103,9 @@ void Texture2D::AddSearchFolder(const std::string& folder) {
         c.extraFolders.push_back(folder);
 }
 
-void Texture2D::ClearCache() { Cache().byName.clear(); }
+void Texture2D::ClearCache() {
+    Cache().byName.clear();
+}
 
 std::shared_ptr<Texture2D> Texture2D::Find(const std::string& name) {
     auto& c = Cache();
@@ -116,8 +122,9 @@ std::shared_ptr<Texture2D> Texture2D::Find(const std::string& name) {
             Log::Error("texture '" + name + "': not a texture name");
             return nullptr;
         }
-        std::vector<fs::path> folders = {Content::Path("textures"), Content::Path("sprites"), Content::Path("generated"),
-                                         Content::Path("generated/textures"), Content::Path("generated/sprites")};
+        std::vector<fs::path> folders = {Content::Path("textures"), Content::Path("sprites"),
+                                         Content::Path("generated"), Content::Path("generated/textures"),
+                                         Content::Path("generated/sprites")};
         if (const char* env = std::getenv("ARENA_GENERATED"); env && *env) folders.emplace_back(env);
         for (auto& f : c.extraFolders) folders.emplace_back(f);
         std::error_code ec;
@@ -133,7 +140,8 @@ std::shared_ptr<Texture2D> Texture2D::Find(const std::string& name) {
             if (!found.empty()) break;
         }
         if (found.empty()) {
-            Log::Error("texture '" + name + "': no file textures/" + name + ".png in the content or generated folders");
+            Log::Error("texture '" + name + "': no file textures/" + name +
+                       ".png in the content or generated folders");
             return nullptr;
         }
         std::string error;
@@ -162,8 +170,8 @@ bool Texture2D::Update(int x, int y, int bw, int bh, const uint8_t* rgba, int st
     for (int row = y0; row < y1; ++row) {
         const uint8_t* src = rgba + static_cast<size_t>(row - y) * static_cast<size_t>(stride) +
                              static_cast<size_t>(x0 - x) * 4;
-        std::memcpy(&data[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4], src,
-                    static_cast<size_t>(x1 - x0) * 4);
+        std::memcpy(&data[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4],
+                    src, static_cast<size_t>(x1 - x0) * 4);
     }
     if (dirtyX0 >= dirtyX1 || dirtyY0 >= dirtyY1) {
         dirtyX0 = x0, dirtyY0 = y0, dirtyX1 = x1, dirtyY1 = y1;
@@ -176,7 +184,8 @@ bool Texture2D::Update(int x, int y, int bw, int bh, const uint8_t* rgba, int st
 
 void Texture2D::Replace(int width, int height, const uint8_t* rgba) {
     if (!ValidRgba(width, height)) {
-        Log::Error("texture '" + textureName + "': bad size " + std::to_string(width) + "x" + std::to_string(height));
+        Log::Error("texture '" + textureName + "': bad size " + std::to_string(width) + "x" +
+                   std::to_string(height));
         return;
     }
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
@@ -184,8 +193,10 @@ void Texture2D::Replace(int width, int height, const uint8_t* rgba) {
     w = width;
     h = height;
     data.resize(bytes);
-    if (rgba) std::memcpy(data.data(), rgba, bytes);
-    else std::fill(data.begin(), data.end(), 0);
+    if (rgba)
+        std::memcpy(data.data(), rgba, bytes);
+    else
+        std::fill(data.begin(), data.end(), 0);
     dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = w, dirtyY1 = h;
 }
 
@@ -214,8 +225,11 @@ void Texture2D::Upload() const {
         sizeChanged = false;
     } else if (dirtyX0 < dirtyX1 && dirtyY0 < dirtyY1) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0, dirtyY0, dirtyX1 - dirtyX0, dirtyY1 - dirtyY0, GL_RGBA,
-                        GL_UNSIGNED_BYTE, &data[(static_cast<size_t>(dirtyY0) * static_cast<size_t>(w) + static_cast<size_t>(dirtyX0)) * 4]);
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, dirtyX0, dirtyY0, dirtyX1 - dirtyX0, dirtyY1 - dirtyY0, GL_RGBA,
+            GL_UNSIGNED_BYTE,
+            &data[(static_cast<size_t>(dirtyY0) * static_cast<size_t>(w) + static_cast<size_t>(dirtyX0)) *
+                  4]);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
         return;
@@ -228,9 +242,12 @@ void Texture2D::Bind(int unit) const {
     auto& d = gl::Get();
     if (!d.available) return;
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    bool pending = glGeneration != d.generation || !glName || sizeChanged || (dirtyX0 < dirtyX1 && dirtyY0 < dirtyY1);
-    if (pending) Upload();
-    else glBindTexture(GL_TEXTURE_2D, glName);
+    bool pending =
+        glGeneration != d.generation || !glName || sizeChanged || (dirtyX0 < dirtyX1 && dirtyY0 < dirtyY1);
+    if (pending)
+        Upload();
+    else
+        glBindTexture(GL_TEXTURE_2D, glName);
 }
 
 // ---- QuadBatch ----
@@ -315,15 +332,19 @@ void QuadBatch::Flush() {
     tex->Bind(0);
     glBindSampler(0, gl::Sampler(tex->filter(), tex->wrap()));
     glDisable(GL_CULL_FACE);
-    if (depthTest) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     if (blend == BlendMode::Opaque) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
-        if (blend == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (blend == BlendMode::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (clip) {
         glEnable(GL_SCISSOR_TEST);
@@ -345,15 +366,21 @@ void QuadBatch::Flush() {
 
 // ---- Gfx ----
 
-bool Gfx::Available() { return gl::Get().available; }
+bool Gfx::Available() {
+    return gl::Get().available;
+}
 
 QuadBatch& Gfx::Quads() {
     static QuadBatch batch;
     return batch;
 }
 
-int Gfx::DrawableWidth() { return Available() ? gl::Get().drawableWidth : Screen::width(); }
-int Gfx::DrawableHeight() { return Available() ? gl::Get().drawableHeight : Screen::height(); }
+int Gfx::DrawableWidth() {
+    return Available() ? gl::Get().drawableWidth : Screen::width();
+}
+int Gfx::DrawableHeight() {
+    return Available() ? gl::Get().drawableHeight : Screen::height();
+}
 
 void Gfx::ClearDepth() {
     if (!Available()) return;

@@ -24,8 +24,9 @@ bool LoadImage(const std::string& path, Image& out, std::string& error) {
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!px) {
         std::error_code ec;
-        error = std::filesystem::exists(path, ec) ? path + ": not a readable image (" + stbi_failure_reason() + ")"
-                                                  : path + ": no such file";
+        error = std::filesystem::exists(path, ec)
+                    ? path + ": not a readable image (" + stbi_failure_reason() + ")"
+                    : path + ": no such file";
         return false;
     }
     out.width = w;

@@ -11,10 +11,14 @@ template <>
 struct FieldTraits<Light::Shadows> {
     static bool Load(const Json& j, Light::Shadows& out, LoadContext& ctx, const std::string& m) {
         std::string s = j.is_string() ? j.get<std::string>() : "";
-        if (s == "none") out = Light::Shadows::None;
-        else if (s == "hard") out = Light::Shadows::Hard;
-        else if (s == "soft") out = Light::Shadows::Soft;
-        else return ctx.Fail(m, "expected \"none\", \"hard\" or \"soft\""), false;
+        if (s == "none")
+            out = Light::Shadows::None;
+        else if (s == "hard")
+            out = Light::Shadows::Hard;
+        else if (s == "soft")
+            out = Light::Shadows::Soft;
+        else
+            return ctx.Fail(m, "expected \"none\", \"hard\" or \"soft\""), false;
         return true;
     }
 };
@@ -35,11 +39,19 @@ const Registration<Light> reg("Light", [](auto& f) {
 });
 }  // namespace
 
-Vec3 Light::direction() const { return glm::normalize(node().forward()); }
+Vec3 Light::direction() const {
+    return glm::normalize(node().forward());
+}
 
-Light* Light::Main() { return Lights().empty() ? nullptr : Lights().front(); }
+Light* Light::Main() {
+    return Lights().empty() ? nullptr : Lights().front();
+}
 
-void Light::OnEnable() { Lights().push_back(this); }
-void Light::OnDisable() { std::erase(Lights(), this); }
+void Light::OnEnable() {
+    Lights().push_back(this);
+}
+void Light::OnDisable() {
+    std::erase(Lights(), this);
+}
 
 }  // namespace engine

@@ -46,7 +46,8 @@ bool Material::Parse(const Json& j, Material& out, std::string& error) {
         const std::string& key = it.key();
         const Json& v = it.value();
         if (key == "color") {
-            if (!FieldTraits<Color>::Load(v, out.color, ctx, key)) return error = "color: " + ctx.errors.back(), false;
+            if (!FieldTraits<Color>::Load(v, out.color, ctx, key))
+                return error = "color: " + ctx.errors.back(), false;
         } else if (key == "texture") {
             if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) {
                 out.texture.reset();
@@ -57,13 +58,19 @@ bool Material::Parse(const Json& j, Material& out, std::string& error) {
             if (!out.texture) return error = "texture: no texture '" + v.get<std::string>() + "'", false;
         } else if (key == "shader") {
             std::string s = v.is_string() ? v.get<std::string>() : "";
-            if (s == "lit") out.shader = Shader::Lit;
-            else if (s == "unlit") out.shader = Shader::Unlit;
-            else if (s == "transparent") out.shader = Shader::Transparent;
-            else if (s == "additive") out.shader = Shader::Additive;
-            else return error = "shader: expected \"lit\", \"unlit\", \"transparent\" or \"additive\"", false;
+            if (s == "lit")
+                out.shader = Shader::Lit;
+            else if (s == "unlit")
+                out.shader = Shader::Unlit;
+            else if (s == "transparent")
+                out.shader = Shader::Transparent;
+            else if (s == "additive")
+                out.shader = Shader::Additive;
+            else
+                return error = "shader: expected \"lit\", \"unlit\", \"transparent\" or \"additive\"", false;
         } else if (key == "tiling") {
-            if (!FieldTraits<Vec2>::Load(v, out.tiling, ctx, key)) return error = "tiling: expected 2 numbers", false;
+            if (!FieldTraits<Vec2>::Load(v, out.tiling, ctx, key))
+                return error = "tiling: expected 2 numbers", false;
         } else if (key == "grayscale") {
             if (!v.is_boolean()) return error = "grayscale: expected true or false", false;
             out.grayscale = v.get<bool>();
@@ -108,10 +115,12 @@ std::shared_ptr<Material> Material::Find(const std::string& name) {
     return m;
 }
 
-void Material::ClearCache() { Cache().clear(); }
+void Material::ClearCache() {
+    Cache().clear();
+}
 
-bool FieldTraits<std::shared_ptr<Material>>::Load(const Json& j, std::shared_ptr<Material>& out, LoadContext& ctx,
-                                                 const std::string& m) {
+bool FieldTraits<std::shared_ptr<Material>>::Load(const Json& j, std::shared_ptr<Material>& out,
+                                                  LoadContext& ctx, const std::string& m) {
     out.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return true;
     if (!j.is_string()) return ctx.Fail(m, "expected a material name"), false;

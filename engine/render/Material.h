@@ -22,8 +22,8 @@ public:
     Color color;
     std::shared_ptr<Texture2D> texture;  // nullptr: plain white
     Shader shader = Shader::Lit;
-    Vec2 tiling{1, 1};                   // UV scale
-    bool grayscale = false;              // draws luminance only
+    Vec2 tiling{1, 1};       // UV scale
+    bool grayscale = false;  // draws luminance only
     std::string name;
 
     bool transparent() const { return shader == Shader::Transparent || shader == Shader::Additive; }

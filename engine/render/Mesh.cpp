@@ -84,7 +84,8 @@ std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
     if (auto it = c.find(name); it != c.end()) return it->second;
     const std::string prefix = "primitive:";
     if (name.rfind(prefix, 0) != 0) {
-        Log::Error("mesh '" + name + "': unknown (primitives are named primitive:box, primitive:sphere, ...)");
+        Log::Error("mesh '" + name +
+                   "': unknown (primitives are named primitive:box, primitive:sphere, ...)");
         return nullptr;
     }
     std::string rest = name.substr(prefix.size());
@@ -103,10 +104,12 @@ std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
     return mesh;
 }
 
-void Mesh::Register(const std::string& name, std::shared_ptr<Mesh> mesh) { Cache()[name] = std::move(mesh); }
+void Mesh::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
+    Cache()[name] = std::move(mesh);
+}
 
 bool FieldTraits<std::shared_ptr<Mesh>>::Load(const Json& j, std::shared_ptr<Mesh>& out, LoadContext& ctx,
-                                             const std::string& m) {
+                                              const std::string& m) {
     out.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return true;
     if (!j.is_string()) return ctx.Fail(m, "expected a mesh name"), false;

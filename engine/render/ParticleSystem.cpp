@@ -39,12 +39,19 @@ struct FieldTraits<ParticleSystem::Shape> {
     static bool Load(const Json& j, ParticleSystem::Shape& out, LoadContext& ctx, const std::string& m) {
         std::string s = j.is_string() ? j.get<std::string>() : "";
         using S = ParticleSystem::Shape;
-        if (s == "sphere") out = S::Sphere;
-        else if (s == "hemisphere") out = S::Hemisphere;
-        else if (s == "cone") out = S::Cone;
-        else if (s == "circle") out = S::Circle;
-        else if (s == "point") out = S::Point;
-        else return ctx.Fail(m, "expected \"sphere\", \"hemisphere\", \"cone\", \"circle\" or \"point\""), false;
+        if (s == "sphere")
+            out = S::Sphere;
+        else if (s == "hemisphere")
+            out = S::Hemisphere;
+        else if (s == "cone")
+            out = S::Cone;
+        else if (s == "circle")
+            out = S::Circle;
+        else if (s == "point")
+            out = S::Point;
+        else
+            return ctx.Fail(m, "expected \"sphere\", \"hemisphere\", \"cone\", \"circle\" or \"point\""),
+                   false;
         return true;
     }
 };
@@ -120,7 +127,8 @@ void ParticleSystem::Play() {
     cycleTime = 0;
     emitCarry = 0;
     nextBurst = 0;
-    std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    std::stable_sort(bursts.begin(), bursts.end(),
+                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -224,7 +232,8 @@ void ParticleSystem::Simulate(float dt) {
         }
         while (nextBurst < bursts.size() && bursts[nextBurst].time <= end + 1e-6f) {
             float age = std::max(0.0f, end - bursts[nextBurst].time) + after;
-            for (int k = 0; k < bursts[nextBurst].count && static_cast<int>(live.size()) < maxParticles; ++k) Spawn(age);
+            for (int k = 0; k < bursts[nextBurst].count && static_cast<int>(live.size()) < maxParticles; ++k)
+                Spawn(age);
             ++nextBurst;
         }
         cycleTime = end;
@@ -245,7 +254,11 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
     return worldSpace ? p.position : node().TransformPoint(p.position);
 }
 
-Color ParticleSystem::ColorAt(float t) const { return SampleEven(colorOverLifetime, t, Color{}); }
-float ParticleSystem::SizeAt(float t) const { return SampleEven(sizeOverLifetime, t, 1.0f); }
+Color ParticleSystem::ColorAt(float t) const {
+    return SampleEven(colorOverLifetime, t, Color{});
+}
+float ParticleSystem::SizeAt(float t) const {
+    return SampleEven(sizeOverLifetime, t, 1.0f);
+}
 
 }  // namespace engine

@@ -36,7 +36,7 @@ public:
         int count = 0;
     };
     struct Particle {
-        Vec3 position;   // world space, or the node's space when !worldSpace
+        Vec3 position;  // world space, or the node's space when !worldSpace
         Vec3 velocity;
         float age = 0;
         float lifetime = 1;
@@ -62,8 +62,8 @@ public:
     int maxParticles = 1000;
     Shape shape = Shape::Cone;
     float shapeRadius = 0.1f;
-    float shapeAngle = 25.0f;   // cone half-angle, degrees
-    bool worldSpace = false;    // particles stay where emitted when the node moves
+    float shapeAngle = 25.0f;  // cone half-angle, degrees
+    bool worldSpace = false;   // particles stay where emitted when the node moves
     bool useUnscaledTime = false;
     std::vector<float> sizeOverLifetime;   // multipliers spread evenly over life; empty: 1
     std::vector<Color> colorOverLifetime;  // multipliers spread evenly over life; empty: white

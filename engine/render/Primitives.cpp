@@ -35,7 +35,8 @@ void Revolve(const std::vector<ProfilePoint>& profile, int segments, std::vector
             float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             float sx = std::sin(a), cz = std::cos(a);
             Vec3 n = glm::normalize(Vec3(p.normalRadial * sx, p.normalY, p.normalRadial * cz));
-            v.push_back({Vec3(p.radius * sx, p.y, p.radius * cz), n, Vec2(static_cast<float>(s) / segments, p.v)});
+            v.push_back(
+                {Vec3(p.radius * sx, p.y, p.radius * cz), n, Vec2(static_cast<float>(s) / segments, p.v)});
         }
     }
     uint32_t row = static_cast<uint32_t>(segments + 1);
@@ -92,7 +93,8 @@ std::shared_ptr<Mesh> Box() {
         uint32_t base = static_cast<uint32_t>(v.size());
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (auto& c : corners)
-            v.push_back({n * 0.5f + u * (c[0] * 0.5f) + w * (c[1] * 0.5f), n, Vec2((c[0] + 1) / 2, (c[1] + 1) / 2)});
+            v.push_back(
+                {n * 0.5f + u * (c[0] * 0.5f) + w * (c[1] * 0.5f), n, Vec2((c[0] + 1) / 2, (c[1] + 1) / 2)});
         Triangle(v, idx, base, base + 1, base + 2);
         Triangle(v, idx, base, base + 2, base + 3);
     }

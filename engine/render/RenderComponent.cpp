@@ -8,7 +8,9 @@ std::vector<RenderComponent*>& List() {
 }
 }  // namespace
 
-const std::vector<RenderComponent*>& RenderComponent::All() { return List(); }
+const std::vector<RenderComponent*>& RenderComponent::All() {
+    return List();
+}
 
 Material& RenderComponent::material() {
     if (!ownMaterial || sharedMaterial != ownMaterial) {
@@ -34,6 +36,8 @@ void RenderComponent::OnDisable() {
     listIndex = -1;
 }
 
-void RenderComponent::OnDestroy() { OnDisable(); }
+void RenderComponent::OnDestroy() {
+    OnDisable();
+}
 
 }  // namespace engine

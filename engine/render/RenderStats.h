@@ -6,8 +6,8 @@ namespace engine {
 // Present: of the frame just shown, UI included); Renderer::RenderFrame moves them to LastFrame()
 // and starts from zero.
 struct RenderStats {
-    int drawCalls = 0;   // glDraw* calls of every pass (shadow, sky, meshes, batches, UI)
-    int instances = 0;   // mesh instances drawn (one draw call may carry many)
+    int drawCalls = 0;  // glDraw* calls of every pass (shadow, sky, meshes, batches, UI)
+    int instances = 0;  // mesh instances drawn (one draw call may carry many)
     int triangles = 0;
     int shadowDrawCalls = 0;  // the part of drawCalls spent on the shadow map
 

@@ -93,7 +93,9 @@ const Material& MaterialOf(const RenderComponent& r, const char* fallback) {
     return f == "particle" ? *particle : f == "sprite" ? *sprite : *mesh;
 }
 
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Whether camera CAM draws renderer R this frame (layer, activity, enabled).
 bool Draws(const Camera& cam, const RenderComponent& r) {
@@ -157,8 +159,8 @@ struct OpaqueItem {
     gl::InstanceData instance;
     auto Key() const {
         const Material& m = *material;
-        return std::make_tuple(static_cast<int>(m.shader), mesh, m.texture.get(), receive, m.grayscale, m.tiling.x,
-                               m.tiling.y);
+        return std::make_tuple(static_cast<int>(m.shader), mesh, m.texture.get(), receive, m.grayscale,
+                               m.tiling.x, m.tiling.y);
     }
 };
 
@@ -223,7 +225,8 @@ private:
             if (!MeshVisible(*r, model, frustum)) continue;
             casters.push_back({r->mesh.get(), &m, false, {model, {}}});
         }
-        std::sort(casters.begin(), casters.end(), [](const OpaqueItem& a, const OpaqueItem& b) { return a.mesh < b.mesh; });
+        std::sort(casters.begin(), casters.end(),
+                  [](const OpaqueItem& a, const OpaqueItem& b) { return a.mesh < b.mesh; });
 
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         gl::SetViewport({0, 0, d.shadowSize, d.shadowSize});
@@ -294,10 +297,11 @@ private:
         DrawOpaque(viewProj);
 
         // Transparent renderers by sorting order, then back to front.
-        std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
-            if (a.order != b.order) return a.order < b.order;
-            return a.depth > b.depth;
-        });
+        std::stable_sort(transparent.begin(), transparent.end(),
+                         [](const Transparent& a, const Transparent& b) {
+                             if (a.order != b.order) return a.order < b.order;
+                             return a.depth > b.depth;
+                         });
         QuadBatch& batch = Gfx::Quads();
         batch.Begin(viewProj);
         batch.SetDepthTest(true);
@@ -328,7 +332,9 @@ private:
         }
     }
 
-    static float Depth(const Vec3& camPos, const Vec3& camFwd, const Vec3& p) { return glm::dot(p - camPos, camFwd); }
+    static float Depth(const Vec3& camPos, const Vec3& camFwd, const Vec3& p) {
+        return glm::dot(p - camPos, camFwd);
+    }
 
     void Clear(Camera& cam, const PixelRect& vp, const Mat4& viewProj) {
         auto& d = gl::Get();
@@ -369,7 +375,8 @@ private:
 
     void DrawOpaque(const Mat4& viewProj) {
         if (opaque.empty()) return;
-        std::sort(opaque.begin(), opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) { return a.Key() < b.Key(); });
+        std::sort(opaque.begin(), opaque.end(),
+                  [](const OpaqueItem& a, const OpaqueItem& b) { return a.Key() < b.Key(); });
         instances.clear();
         for (auto& o : opaque) instances.push_back(o.instance);
         gl::UploadInstances(instances.data(), instances.size());
@@ -391,7 +398,8 @@ private:
 
 public:
     // Draws one renderer with its own material now (transparent meshes, UI models).
-    static void DrawSingleMesh(MeshRenderer& r, const Mat4& viewProj, bool withDepthWrite, const LightState& light) {
+    static void DrawSingleMesh(MeshRenderer& r, const Mat4& viewProj, bool withDepthWrite,
+                               const LightState& light) {
         auto& d = gl::Get();
         if (!r.mesh) return;
         const Material& m = MaterialOf(r, "mesh");
@@ -411,7 +419,6 @@ public:
         glDisable(GL_BLEND);
     }
 
-
 private:
     static BlendMode BlendOf(const Material& m) {
         return m.shader == Material::Shader::Additive ? BlendMode::Additive : BlendMode::Alpha;
@@ -427,8 +434,9 @@ private:
         s.Corners(camRight, camUp, c);
         Color col = Multiply(s.color, m.color);
         float g = m.grayscale ? 1.0f : 0.0f;
-        QuadVertex v[6] = {{c[0], {uv.x, uv.y}, col, g}, {c[1], {uv.z, uv.y}, col, g}, {c[2], {uv.z, uv.w}, col, g},
-                           {c[0], {uv.x, uv.y}, col, g}, {c[2], {uv.z, uv.w}, col, g}, {c[3], {uv.x, uv.w}, col, g}};
+        QuadVertex v[6] = {{c[0], {uv.x, uv.y}, col, g}, {c[1], {uv.z, uv.y}, col, g},
+                           {c[2], {uv.z, uv.w}, col, g}, {c[0], {uv.x, uv.y}, col, g},
+                           {c[2], {uv.z, uv.w}, col, g}, {c[3], {uv.x, uv.w}, col, g}};
         batch.SetBlend(BlendOf(m));
         batch.DrawTriangles(tex, v, 6);
     }
@@ -453,8 +461,12 @@ private:
             float a = glm::radians(p->rotation), ca = std::cos(a), sa = std::sin(a);
             Vec3 right = (camRight * ca + camUp * sa) * size, up = (camUp * ca - camRight * sa) * size;
             Vec3 c0 = pos - right - up, c1 = pos + right - up, c2 = pos + right + up, c3 = pos - right + up;
-            verts.insert(verts.end(), {{c0, {0, 1}, col, 0}, {c1, {1, 1}, col, 0}, {c2, {1, 0}, col, 0},
-                                       {c0, {0, 1}, col, 0}, {c2, {1, 0}, col, 0}, {c3, {0, 0}, col, 0}});
+            verts.insert(verts.end(), {{c0, {0, 1}, col, 0},
+                                       {c1, {1, 1}, col, 0},
+                                       {c2, {1, 0}, col, 0},
+                                       {c0, {0, 1}, col, 0},
+                                       {c2, {1, 0}, col, 0},
+                                       {c3, {0, 0}, col, 0}});
         }
         batch.SetBlend(BlendOf(m));
         batch.DrawTriangles(tex, verts.data(), static_cast<int>(verts.size()));
@@ -481,13 +493,15 @@ private:
             float w = (tr.width + (endWidth - tr.width) * t) * 0.5f;
             left[i] = pts[i].position - side * w;
             right[i] = pts[i].position + side * w;
-            Color c{tr.color.r + (tr.endColor.r - tr.color.r) * t, tr.color.g + (tr.endColor.g - tr.color.g) * t,
-                    tr.color.b + (tr.endColor.b - tr.color.b) * t, tr.color.a + (tr.endColor.a - tr.color.a) * t};
+            Color c{
+                tr.color.r + (tr.endColor.r - tr.color.r) * t, tr.color.g + (tr.endColor.g - tr.color.g) * t,
+                tr.color.b + (tr.endColor.b - tr.color.b) * t, tr.color.a + (tr.endColor.a - tr.color.a) * t};
             cols[i] = Multiply(c, m.color);
         }
         verts.clear();
         for (size_t i = 0; i + 1 < n; ++i) {
-            float u0 = static_cast<float>(i) / static_cast<float>(n - 1), u1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            float u0 = static_cast<float>(i) / static_cast<float>(n - 1),
+                  u1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
             QuadVertex a{left[i], {u0, 1}, cols[i], 0}, b{right[i], {u0, 0}, cols[i], 0};
             QuadVertex c{right[i + 1], {u1, 0}, cols[i + 1], 0}, d{left[i + 1], {u1, 1}, cols[i + 1], 0};
             verts.insert(verts.end(), {a, b, c, a, c, d});

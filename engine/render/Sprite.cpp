@@ -23,7 +23,8 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture2D> texture, 
 
 std::shared_ptr<Sprite> Sprite::Find(const std::string& name) {
     static std::unordered_map<std::string, std::shared_ptr<Sprite>> cache;
-    if (auto it = cache.find(name); it != cache.end() && it->second->texture == Texture2D::Find(name)) return it->second;
+    if (auto it = cache.find(name); it != cache.end() && it->second->texture == Texture2D::Find(name))
+        return it->second;
     auto s = FromTexture(Texture2D::Find(name));
     if (!s) return nullptr;
     s->name = name;
@@ -32,7 +33,7 @@ std::shared_ptr<Sprite> Sprite::Find(const std::string& name) {
 }
 
 bool FieldTraits<std::shared_ptr<Sprite>>::Load(const Json& j, std::shared_ptr<Sprite>& out, LoadContext& ctx,
-                                               const std::string& m) {
+                                                const std::string& m) {
     out.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return true;
     if (!j.is_string()) return ctx.Fail(m, "expected a sprite name"), false;
@@ -42,8 +43,8 @@ bool FieldTraits<std::shared_ptr<Sprite>>::Load(const Json& j, std::shared_ptr<S
     return true;
 }
 
-bool FieldTraits<std::shared_ptr<Texture2D>>::Load(const Json& j, std::shared_ptr<Texture2D>& out, LoadContext& ctx,
-                                                  const std::string& m) {
+bool FieldTraits<std::shared_ptr<Texture2D>>::Load(const Json& j, std::shared_ptr<Texture2D>& out,
+                                                   LoadContext& ctx, const std::string& m) {
     out.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return true;
     if (!j.is_string()) return ctx.Fail(m, "expected a texture name"), false;

@@ -18,10 +18,13 @@ const RenderRegistration<TrailRenderer> reg("TrailRenderer", [](auto& f) {
 });
 }  // namespace
 
-double TrailRenderer::Now() const { return useUnscaledTime ? Time::realtimeSinceStartup() : Time::time(); }
+double TrailRenderer::Now() const {
+    return useUnscaledTime ? Time::realtimeSinceStartup() : Time::time();
+}
 
-
-void TrailRenderer::LateUpdate() { Sample(); }
+void TrailRenderer::LateUpdate() {
+    Sample();
+}
 
 void TrailRenderer::Sample() {
     double now = Now();

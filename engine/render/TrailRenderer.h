@@ -16,11 +16,11 @@ public:
         double time;  // game time when recorded
     };
 
-    float time = 5.0f;          // seconds a point lives
-    float width = 1.0f;         // at the head
-    float endWidth = -1.0f;     // at the tail; negative: same as width
-    Color color;                // at the head
-    Color endColor{1, 1, 1, 0}; // at the tail
+    float time = 5.0f;           // seconds a point lives
+    float width = 1.0f;          // at the head
+    float endWidth = -1.0f;      // at the tail; negative: same as width
+    Color color;                 // at the head
+    Color endColor{1, 1, 1, 0};  // at the tail
     float minVertexDistance = 0.1f;
     bool emitting = true;
     bool useUnscaledTime = false;

@@ -57,7 +57,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        w, h, flags);
         if (!impl->window) continue;
         impl->context = SDL_GL_CreateContext(impl->window);
         if (impl->context) break;
@@ -87,14 +88,17 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     d.drawableHeight = win->drawableHeight();
     Screen::SetSize(d.drawableWidth, d.drawableHeight);
     Screen::SetFullScreenFlag(options.fullscreen);
-    Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (win->hasVsync ? ", vsync" : ", 60 Hz limiter"));
+    Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+              ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+              (win->hasVsync ? ", vsync" : ", 60 Hz limiter"));
     current = win.get();
     win->impl->lastPresent = SDL_GetPerformanceCounter();
     return win;
 }
 
-Window* Window::Current() { return current; }
+Window* Window::Current() {
+    return current;
+}
 
 Window::~Window() {
     if (current == this) current = nullptr;
@@ -175,7 +179,9 @@ bool Window::PumpEvents() {
     return open;
 }
 
-void Window::ArmScreenshot(const std::string& path) { screenshotPath = path; }
+void Window::ArmScreenshot(const std::string& path) {
+    screenshotPath = path;
+}
 
 bool Window::Present() {
     bool ok = true;
@@ -190,7 +196,8 @@ bool Window::Present() {
         std::vector<uint8_t> flipped(px.size());
         size_t row = static_cast<size_t>(w) * 4;
         for (int y = 0; y < h; ++y)
-            std::copy_n(&px[static_cast<size_t>(h - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+            std::copy_n(&px[static_cast<size_t>(h - 1 - y) * row], row,
+                        &flipped[static_cast<size_t>(y) * row]);
         for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
         std::string error;
         if (WritePng(screenshotPath, w, h, flipped.data(), error)) {

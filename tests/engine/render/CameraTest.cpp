@@ -54,7 +54,8 @@ TEST_F(CameraTest, ScreenAndWorldConversionsRoundTripForTurnedAndOrthographicCam
         cam->orthographic = ortho;
         cam->orthographicSize = 7;
         for (const Vec3& p : points) {
-            SCOPED_TRACE(::testing::Message() << "ortho " << ortho << " point " << p.x << "," << p.y << "," << p.z);
+            SCOPED_TRACE(::testing::Message()
+                         << "ortho " << ortho << " point " << p.x << "," << p.y << "," << p.z);
             Vec3 s = cam->WorldToScreenPoint(p);
             ExpectNear(cam->ScreenToWorldPoint(s), p);
             Vec3 v = cam->WorldToViewportPoint(p);

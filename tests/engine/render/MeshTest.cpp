@@ -80,7 +80,8 @@ TEST(MeshTest, RingTakesItsInnerRadiusAndBadNamesAreReported) {
     EXPECT_NEAR(inner, 0.25f, 1e-4);
     EXPECT_EQ(Mesh::Find("primitive:ring:0.5"), ring) << "meshes are shared by name";
 
-    for (const char* bad : {"primitive:teapot", "primitive:ring:1.5", "primitive:ring:x", "primitive:box:2", "box"}) {
+    for (const char* bad :
+         {"primitive:teapot", "primitive:ring:1.5", "primitive:ring:x", "primitive:box:2", "box"}) {
         LogCapture log;
         EXPECT_EQ(Mesh::Find(bad), nullptr) << bad;
         EXPECT_TRUE(log.Contains(std::string("mesh '") + bad + "'")) << bad;
@@ -91,8 +92,9 @@ TEST(MeshTest, RegisteredMeshesAreFoundByNameAndBoundsFollowNewGeometry) {
     auto mesh = std::make_shared<Mesh>();
     Mesh::Register("test:triangle", mesh);
     EXPECT_EQ(Mesh::Find("test:triangle"), mesh);
-    mesh->SetGeometry({{{0, 0, 0}, {0, 0, -1}, {0, 0}}, {{0, 2, 0}, {0, 0, -1}, {0, 1}}, {{4, 0, 0}, {0, 0, -1}, {1, 0}}},
-                      {0, 1, 2});
+    mesh->SetGeometry(
+        {{{0, 0, 0}, {0, 0, -1}, {0, 0}}, {{0, 2, 0}, {0, 0, -1}, {0, 1}}, {{4, 0, 0}, {0, 0, -1}, {1, 0}}},
+        {0, 1, 2});
     EXPECT_EQ(mesh->triangleCount(), 1);
     EXPECT_FLOAT_EQ(mesh->boundsMax().x, 4);
     EXPECT_FLOAT_EQ(mesh->boundsMax().y, 2);

@@ -34,7 +34,8 @@ protected:
 TEST_F(TrailRendererTest, MovingLeavesPointsThatExpireAfterTheTrailTime) {
     Fly(Vec3(0.5f, 0, 0), 10);
     EXPECT_GE(trail->positionCount(), 9);
-    EXPECT_NEAR(trail->positions().back().position.x, node->position().x, 1e-5) << "the head follows the node";
+    EXPECT_NEAR(trail->positions().back().position.x, node->position().x, 1e-5)
+        << "the head follows the node";
     Fly(Vec3(0), 40);  // standing still for 0.67 s
     EXPECT_LE(trail->positionCount(), 1) << "the streak has faded";
 }
