@@ -3,6 +3,9 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
+# Single-header libraries are compiled into our sources; their own warnings are not ours.
+include_directories(SYSTEM /usr/include/stb)
+
 add_library(arena_warnings INTERFACE)
 target_compile_options(arena_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(ARENA_WERROR)
