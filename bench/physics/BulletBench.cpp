@@ -9,10 +9,21 @@
 #include "MatchScene.h"
 
 namespace {
-enum Group : int { kWall = 1 << 6, kFighter = 1 << 7, kWeapon = 1 << 8, kItem = 1 << 9, kTrigger = 1 << 10, kBody = 1 << 11 };
+enum Group : int {
+    kWall = 1 << 6,
+    kFighter = 1 << 7,
+    kWeapon = 1 << 8,
+    kItem = 1 << 9,
+    kTrigger = 1 << 10,
+    kBody = 1 << 11
+};
 
-btVector3 V(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 V(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 G(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 void BM_Bullet(benchmark::State& state) {
     using S = bench::MatchScene;
@@ -29,7 +40,8 @@ void BM_Bullet(benchmark::State& state) {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btKinematicCharacterController>> controllers;
-    auto add = [&](btCollisionObject* o, btCollisionShape* s, const glm::vec3& pos, float yaw, int group, int mask) {
+    auto add = [&](btCollisionObject* o, btCollisionShape* s, const glm::vec3& pos, float yaw, int group,
+                   int mask) {
         btTransform t;
         t.setIdentity();
         t.setOrigin(V(pos));
@@ -65,10 +77,12 @@ void BM_Bullet(benchmark::State& state) {
     std::vector<btCollisionObject*> weapons;
     for (int i = 0; i < S::kWeapons; ++i) {
         auto* o = new btCollisionObject();
-        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->setActivationState(DISABLE_DEACTIVATION);
-        add(o, weaponShape, scene.fighters[static_cast<size_t>(scene.Thrower(i, 0))].start + glm::vec3(0, 1, 0), 0,
-            kWeapon, kWall | kBody);
+        add(o, weaponShape,
+            scene.fighters[static_cast<size_t>(scene.Thrower(i, 0))].start + glm::vec3(0, 1, 0), 0, kWeapon,
+            kWall | kBody);
         weapons.push_back(o);
     }
     for (const auto& g : scene.gems) {
@@ -93,18 +107,21 @@ void BM_Bullet(benchmark::State& state) {
     for (auto _ : state) {
         ++frame;
         for (int i = 0; i < S::kFighters; ++i)
-            controllers[static_cast<size_t>(i)]->setWalkDirection(V(scene.Heading(i, frame) * (S::kWalkSpeed * S::kDt)));
+            controllers[static_cast<size_t>(i)]->setWalkDirection(
+                V(scene.Heading(i, frame) * (S::kWalkSpeed * S::kDt)));
         for (int w = 0; w < S::kWeapons; ++w) {
             btCollisionObject* o = weapons[static_cast<size_t>(w)];
             btTransform t = o->getWorldTransform();
             if ((frame + w) % life == 0)
-                t.setOrigin(fighters[static_cast<size_t>(scene.Thrower(w, frame))]->getWorldTransform().getOrigin());
+                t.setOrigin(
+                    fighters[static_cast<size_t>(scene.Thrower(w, frame))]->getWorldTransform().getOrigin());
             else
                 t.setOrigin(t.getOrigin() + V(scene.WeaponDir(w, frame) * (S::kWeaponSpeed * S::kDt)));
             o->setWorldTransform(t);
         }
         for (int i = 0; i < S::kFighters; ++i)
-            objects[firstFighter + static_cast<size_t>(i) * 2 + 1]->setWorldTransform(fighters[static_cast<size_t>(i)]->getWorldTransform());
+            objects[firstFighter + static_cast<size_t>(i) * 2 + 1]->setWorldTransform(
+                fighters[static_cast<size_t>(i)]->getWorldTransform());
         world.stepSimulation(S::kDt, 0);
         // Enter events: touching pairs that did not touch at the last step.
         now.clear();
@@ -112,7 +129,8 @@ void BM_Bullet(benchmark::State& state) {
         for (int m = 0; m < manifolds; ++m) {
             btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(m);
             if (pm->getNumContacts() == 0) continue;
-            const auto a = reinterpret_cast<uintptr_t>(pm->getBody0()), b = reinterpret_cast<uintptr_t>(pm->getBody1());
+            const auto a = reinterpret_cast<uintptr_t>(pm->getBody0()),
+                       b = reinterpret_cast<uintptr_t>(pm->getBody1());
             now.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) ^ std::max(a, b));
         }
         std::sort(now.begin(), now.end());

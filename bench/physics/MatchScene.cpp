@@ -38,8 +38,9 @@ glm::vec3 MatchScene::Heading(int fighter, int frame) const {
 
 int MatchScene::Thrower(int weapon, int frame) const {
     const int life = static_cast<int>(kWeaponLife / kDt);
-    return static_cast<int>(Hash(static_cast<uint32_t>(weapon) + 1000, static_cast<uint32_t>((frame + weapon) / life)) %
-                            kFighters);
+    return static_cast<int>(
+        Hash(static_cast<uint32_t>(weapon) + 1000, static_cast<uint32_t>((frame + weapon) / life)) %
+        kFighters);
 }
 
 glm::vec3 MatchScene::WeaponDir(int weapon, int frame) const {

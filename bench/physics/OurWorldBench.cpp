@@ -13,7 +13,8 @@
 namespace {
 using namespace engine;
 
-constexpr int kFighterLayer = 8, kWallLayer = 9, kItemLayer = 11, kWeaponLayer = 12, kTriggerLayer = 13, kBodyLayer = 14;
+constexpr int kFighterLayer = 8, kWallLayer = 9, kItemLayer = 11, kWeaponLayer = 12, kTriggerLayer = 13,
+              kBodyLayer = 14;
 
 class EventCounter : public Component {
 public:

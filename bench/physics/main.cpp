@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         if (name.find("Bullet") != std::string::npos) bullet = us;
     }
     if (ours > 0 && bullet > 0)
-        std::printf("\nfull-match frame: ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet, bullet / ours);
+        std::printf("\nfull-match frame: ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet,
+                    bullet / ours);
     benchmark::Shutdown();
     return 0;
 }

@@ -36,12 +36,12 @@ private:
     float cell = 4;
     float inv = 0.25f;
     int nx = 0, nz = 0;
-    std::vector<int> start;        // nx * nz + 1 offsets into entries
+    std::vector<int> start;  // nx * nz + 1 offsets into entries
     std::vector<int> entries;
-    std::vector<uint32_t> masks;   // layer bits present in each cell
+    std::vector<uint32_t> masks;  // layer bits present in each cell
     std::vector<int> large;
-    std::vector<int> cellRange;    // per item: x0, z0, x1, z1 (scratch)
-    std::vector<int> cursor;       // fill position per cell (scratch)
+    std::vector<int> cellRange;  // per item: x0, z0, x1, z1 (scratch)
+    std::vector<int> cursor;     // fill position per cell (scratch)
 };
 
 inline int BroadphaseGrid::CellX(float x) const {
@@ -67,7 +67,8 @@ void BroadphaseGrid::Query(const Aabb2& area, F&& visit) const {
 }
 
 template <class F, class S>
-void BroadphaseGrid::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, F&& visit, S&& stop) const {
+void BroadphaseGrid::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, F&& visit,
+                           S&& stop) const {
     for (int s : large) visit(s);
     if (nx == 0) return;
     // Clip the ray's ground track to the grid.

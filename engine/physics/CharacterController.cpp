@@ -13,7 +13,8 @@ CollisionFlags CharacterController::Move(const Vec3& displacement) {
     PhysicsWorld& world = PhysicsWorld::Get();
     world.Sync(*this);
     Collider* self = this;
-    const Vec3 moved = world.SlideMove(&self, 1, &node(), displacement, skinWidth, &flags, &lastHits, nullptr);
+    const Vec3 moved =
+        world.SlideMove(&self, 1, &node(), displacement, skinWidth, &flags, &lastHits, nullptr);
     node().SetPosition(node().position() + moved);
     world.Sync(*this);
     const float dt = Time::deltaTime();

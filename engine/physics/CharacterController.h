@@ -17,9 +17,9 @@ inline bool HasFlag(CollisionFlags flags, CollisionFlags f) {
 struct ControllerColliderHit {
     Ref<Collider> collider;
     Vec3 point{0, 0, 0};
-    Vec3 normal{0, 1, 0};     // out of the collider that was hit
+    Vec3 normal{0, 1, 0};  // out of the collider that was hit
     Vec3 moveDirection{0, 0, 0};
-    float moveLength = 0;     // how far the controller still wanted to go
+    float moveLength = 0;  // how far the controller still wanted to go
 };
 
 // A kinematic upright capsule moved by explicit displacements: Move sweeps it at once, slides along

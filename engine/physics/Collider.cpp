@@ -39,14 +39,20 @@ Placement Place(const Node& node, const Vec3& localCenter) {
 }
 }  // namespace
 
-Rigidbody* Collider::attachedRigidbody() const { return node().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return node().GetComponentInParent<Rigidbody>();
+}
 
 void Collider::Awake() {
     if (!enabledOnLoad) SetEnabled(false);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
-void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().Add(*this);
+}
+void Collider::OnDisable() {
+    PhysicsWorld::Get().Remove(*this);
+}
 
 physics::WorldShape BoxCollider::ComputeShape() const {
     const Placement p = Place(node(), center);
@@ -76,7 +82,9 @@ physics::WorldShape CapsuleCollider::ComputeShape() const {
     return physics::MakeCapsule(p.center, r, std::abs(height) * p.scale.y);
 }
 
-Node* Collision::node() const { return collider ? &collider->node() : nullptr; }
+Node* Collision::node() const {
+    return collider ? &collider->node() : nullptr;
+}
 
 namespace {
 const Registration<BoxCollider> boxReg("BoxCollider", [](FieldSet<BoxCollider>& f) {

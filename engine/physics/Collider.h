@@ -48,8 +48,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    int slot = -1;         // index in the world's collider list, -1 when not in the world
-    uint32_t serial = 0;   // order of entering the world; orders events
+    int slot = -1;        // index in the world's collider list, -1 when not in the world
+    uint32_t serial = 0;  // order of entering the world; orders events
     physics::WorldShape liveShape;
     physics::WorldShape stepShape;  // the shape at the last step: where the next sweep starts
     bool hasShape = false;
@@ -58,7 +58,7 @@ private:
     Vec4 cachedParams{0, 0, 0, 0};
     // Who this collider moves with, cached until rigidbodies or controllers come and go.
     Rigidbody* body = nullptr;
-    Node* bodyNode = nullptr;   // node of the rigidbody or character controller it belongs to
+    Node* bodyNode = nullptr;  // node of the rigidbody or character controller it belongs to
     Node* cachedParent = nullptr;
     uint32_t bodyEpoch = 0;
     bool moved = false;

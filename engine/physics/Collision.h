@@ -20,8 +20,8 @@ struct ContactPoint {
 
 // What OnCollisionEnter receives: the collider that was touched, seen from the receiver.
 struct Collision {
-    Ref<Collider> collider;    // the other collider
-    Ref<Rigidbody> rigidbody;  // the other collider's rigidbody, if any
+    Ref<Collider> collider;          // the other collider
+    Ref<Rigidbody> rigidbody;        // the other collider's rigidbody, if any
     Vec3 relativeVelocity{0, 0, 0};  // the receiver's velocity minus the other's, units per second
     std::vector<ContactPoint> contacts;
 

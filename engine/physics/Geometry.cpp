@@ -8,7 +8,9 @@ namespace engine::physics {
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float Cross(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Outline corners of a shape relative to its centre: one point for circles, four for boxes.
 int Corners(const WorldShape& s, Vec2* out) {
@@ -26,7 +28,8 @@ int Corners(const WorldShape& s, Vec2* out) {
 
 // Andrew's monotone chain; keeps the polygon counter-clockwise and drops collinear points.
 int ConvexHull(Vec2* pts, int count, Vec2* out) {
-    std::sort(pts, pts + count, [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts, pts + count,
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     float scale = 0;
     for (int i = 0; i < count; ++i) scale = std::max(scale, std::max(std::abs(pts[i].x), std::abs(pts[i].y)));
     const float eps = 1e-7f * std::max(1.0f, scale * scale);
@@ -193,7 +196,8 @@ PlaneDistance SignedDistance(const RoundedPolygon& region, const Vec2& p) {
     return out;
 }
 
-bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float maxT, float& t, Vec2& normal) {
+bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float maxT, float& t,
+              Vec2& normal) {
     const PlaneDistance start = SignedDistance(region, p);
     // On the boundary within rounding counts as inside: the edge and corner tests below would
     // both reject a start that rounding puts a hair inside them.
@@ -306,8 +310,10 @@ bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, fl
         // The height ranges meet later; the outlines must still overlap then.
         float back;
         Vec2 unused;
-        if (RayEnter(region, a.center + d, -d, 1.0f, back, unused)) tout = 1 - back;
-        else tout = tin;
+        if (RayEnter(region, a.center + d, -d, 1.0f, back, unused))
+            tout = 1 - back;
+        else
+            tout = tin;
     }
     const float t0 = std::max(tin, ty0);
     if (t0 > std::min(tout, ty1)) return false;
@@ -366,7 +372,8 @@ bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, floa
         }
         if (axis < 0 || tmin < 0 || tmin > maxDistance) return false;  // starts inside or too far
         t = tmin;
-        if (axis == 1) normal = Vec3(0, sign, 0);
+        if (axis == 1)
+            normal = Vec3(0, sign, 0);
         else {
             const Vec2 a = (axis == 0 ? s.axisX : s.axisZ) * sign;
             normal = Vec3(a.x, 0, a.y);

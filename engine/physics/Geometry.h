@@ -24,12 +24,12 @@ struct Aabb2 {
 // One collider's shape in world space. Ground-plane vectors are Vec2(x, z).
 struct WorldShape {
     ShapeKind kind = ShapeKind::Box;
-    Vec2 center{0, 0};     // on the ground plane
-    float centerY = 0;     // middle of the height range
+    Vec2 center{0, 0};  // on the ground plane
+    float centerY = 0;  // middle of the height range
     float yMin = 0, yMax = 0;
-    float radius = 0;      // circle radius (sphere, capsule); 0 for boxes
-    Vec2 half{0, 0};       // box half extents along axisX and axisZ
-    Vec2 axisX{1, 0};      // box axes on the ground plane (unit)
+    float radius = 0;  // circle radius (sphere, capsule); 0 for boxes
+    Vec2 half{0, 0};   // box half extents along axisX and axisZ
+    Vec2 axisX{1, 0};  // box axes on the ground plane (unit)
     Vec2 axisZ{0, 1};
     Aabb2 bounds;
 
@@ -68,7 +68,7 @@ bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float 
 struct Contact {
     float separation = 0;  // negative when overlapping
     Vec3 normal{1, 0, 0};
-    Vec3 point{0, 0, 0};   // on the surface of B
+    Vec3 point{0, 0, 0};  // on the surface of B
 };
 // The contact of A and B as they stand (separation measured with EXTRA added to both).
 Contact ShapeContact(const WorldShape& a, const WorldShape& b);

@@ -11,17 +11,23 @@ float Physics::contactOffset = 0.02f;
 
 namespace {
 bool HitTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 }  // namespace
 
-void Physics::Install() { PhysicsWorld::Get().EnsureInstalled(); }
+void Physics::Install() {
+    PhysicsWorld::Get().EnsureInstalled();
+}
 
-void Physics::Simulate(float deltaSeconds) { PhysicsWorld::Get().Step(deltaSeconds); }
+void Physics::Simulate(float deltaSeconds) {
+    PhysicsWorld::Get().Step(deltaSeconds);
+}
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit& hitInfo,
-                      QueryTriggerInteraction query) {
-    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, HitTriggers(query), hitInfo, nullptr);
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                      RaycastHit& hitInfo, QueryTriggerInteraction query) {
+    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, HitTriggers(query), hitInfo,
+                                       nullptr);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,

@@ -32,26 +32,29 @@ public:
     // The nearest collider along the ray within MAXDISTANCE on LAYERMASK. A ray that starts inside a
     // collider does not see that collider. DIRECTION need not be unit length.
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                        RaycastHit& hitInfo, QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                        RaycastHit& hitInfo,
+                        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
                         int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
     // Every collider along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                              float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                                              QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
+        int layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
     // Colliders that overlap the sphere, in the order they entered the world.
-    static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask = ~0,
-                                                QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        const Vec3& center, float radius, int layerMask = ~0,
+        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
 
     // Pairs of layers that never block or touch each other (queries are filtered by masks instead).
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
-    static Vec3 gravity;               // used by rigidbodies with useGravity
-    static bool queriesHitTriggers;    // what UseGlobal means for queries
-    static bool autoSimulation;        // false: the frame hook does nothing, tests call Simulate
-    static float contactOffset;        // solids within this distance count as touching
+    static Vec3 gravity;             // used by rigidbodies with useGravity
+    static bool queriesHitTriggers;  // what UseGlobal means for queries
+    static bool autoSimulation;      // false: the frame hook does nothing, tests call Simulate
+    static float contactOffset;      // solids within this distance count as touching
 };
 
 }  // namespace engine

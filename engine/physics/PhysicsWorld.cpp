@@ -17,7 +17,9 @@ using physics::WorldShape;
 // Colliders may have moved since the grid was built (during updates); look this much further.
 constexpr float kQueryMargin = 1.0f;
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
 
 WorldShape Translated(WorldShape s, const Vec3& d) {
     s.center += Vec2(d.x, d.z);
@@ -124,7 +126,8 @@ void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
 void PhysicsWorld::Sync(Collider& c) {
     const Node& n = c.node();
     const Vec4 params = c.ShapeParams();
-    if (c.hasShape && n.transformVersion() == c.cachedVersion && c.center == c.cachedCenter && params == c.cachedParams)
+    if (c.hasShape && n.transformVersion() == c.cachedVersion && c.center == c.cachedCenter &&
+        params == c.cachedParams)
         return;
     c.liveShape = c.ComputeShape();
     c.hasShape = true;
@@ -175,13 +178,18 @@ void PhysicsWorld::Compact() {
 void PhysicsWorld::BuildGrid(bool useSweptBounds) {
     static thread_local std::vector<physics::BroadphaseGrid::Item> items;
     items.clear();
+    sweptBounds.resize(colliders.size());
+    slotLayers.resize(colliders.size());
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider* c = colliders[i];
         if (!c) continue;
-        const Aabb2 b = useSweptBounds && c->stepped ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
-        items.push_back({static_cast<int>(i), b, 1u << (c->node().layer() & 31)});
+        const Aabb2 b =
+            useSweptBounds && c->stepped ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
+        sweptBounds[i] = b;
+        slotLayers[i] = c->node().layer() & 31;
+        items.push_back({static_cast<int>(i), b, 1u << slotLayers[i]});
     }
-    grid.Build(items);
+    grid.Build(items, 2.5f);
     pending.clear();
 }
 
@@ -208,8 +216,9 @@ void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer
     for (Collider* p : pending) consider(p);
 }
 
-Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* bodyNode, const Vec3& motion, float skin,
-                             CollisionFlags* flags, std::vector<ControllerColliderHit>* hits, Vec3* velocity) {
+Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* bodyNode, const Vec3& motion,
+                             float skin, CollisionFlags* flags, std::vector<ControllerColliderHit>* hits,
+                             Vec3* velocity) {
     moverShapes.clear();
     Aabb2 area;
     for (int i = 0; i < moverCount; ++i) {
@@ -220,8 +229,8 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
         area = i == 0 ? swept : area.Union(swept);
     }
     if (moverCount == 0) return motion;
-    CollectObstacles(area.Expanded(skin + Physics::contactOffset), bodyNode, movers[0]->node().layer(), movers,
-                     moverCount);
+    CollectObstacles(area.Expanded(skin + Physics::contactOffset), bodyNode, movers[0]->node().layer(),
+                     movers, moverCount);
 
     Vec3 total(0), remaining = motion;
     Vec3 prevNormal(0);
@@ -235,7 +244,8 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
             for (size_t o = 0; o < obstacles.size(); ++o) {
                 float t;
                 Contact c;
-                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacleShapes[o], skin, t, c))
+                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacleShapes[o],
+                                          skin, t, c))
                     continue;
                 // Already touching: only what pushes into the surface is blocked.
                 if (t <= 0 && glm::dot(c.normal, remaining) >= 0) continue;
@@ -272,19 +282,20 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
     for (int round = 0; round < 3; ++round) {
         bool pushed = false;
         for (int pass = round == 2 ? 1 : 0; pass < 2; ++pass)
-        for (int m = 0; m < moverCount; ++m) {
-            for (size_t o = 0; o < obstacles.size(); ++o) {
-                if ((obstacles[o]->bodyNode == nullptr) != (pass == 1)) continue;
-                const Contact c = physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacleShapes[o]);
-                if (c.separation >= 0) continue;
-                const Vec3 push = c.normal * (-c.separation + 1e-4f);
-                for (auto& s : moverShapes) s = Translated(s, push);
-                total += push;
-                pushed = true;
-                if (flags) *flags = *flags | FlagFor(c.normal);
-                if (velocity) *velocity = Slide(*velocity, c.normal, nullptr);
+            for (int m = 0; m < moverCount; ++m) {
+                for (size_t o = 0; o < obstacles.size(); ++o) {
+                    if ((obstacles[o]->bodyNode == nullptr) != (pass == 1)) continue;
+                    const Contact c =
+                        physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacleShapes[o]);
+                    if (c.separation >= 0) continue;
+                    const Vec3 push = c.normal * (-c.separation + 1e-4f);
+                    for (auto& s : moverShapes) s = Translated(s, push);
+                    total += push;
+                    pushed = true;
+                    if (flags) *flags = *flags | FlagFor(c.normal);
+                    if (velocity) *velocity = Slide(*velocity, c.normal, nullptr);
+                }
             }
-        }
         if (!pushed) break;
     }
     return total;
@@ -308,10 +319,9 @@ void PhysicsWorld::MoveRigidbodies(float dt) {
         for (Collider* c : colliders)
             if (c && c->body == rb && !c->isTrigger) movers.push_back(c);
         Node& n = rb->node();
-        const Vec3 moved = movers.empty()
-                               ? motion
-                               : SlideMove(movers.data(), static_cast<int>(movers.size()), &n, motion, 0.0f, nullptr,
-                                           nullptr, &rb->velocity);
+        const Vec3 moved = movers.empty() ? motion
+                                          : SlideMove(movers.data(), static_cast<int>(movers.size()), &n,
+                                                      motion, 0.0f, nullptr, nullptr, &rb->velocity);
         n.SetPosition(n.position() + moved);
     }
 }
@@ -326,25 +336,28 @@ void PhysicsWorld::FindPairs(float dt) {
         const Aabb2 area = SweptBounds(*c, c->stepShape, c->liveShape).Expanded(offset);
         const uint32_t stamp = ++queryStamp;
         c->queryStamp = stamp;
-        const int layer = c->node().layer();
+        const int layer = slotLayers[i];
         const Vec3 da = c->liveShape.Center3() - c->stepShape.Center3();
         grid.Query(area, [&](int j) {
+            if (!area.Overlaps(sweptBounds[static_cast<size_t>(j)])) return;
             Collider* o = colliders[static_cast<size_t>(j)];
             if (!o || o->queryStamp == stamp) return;
             o->queryStamp = stamp;
             if (o->moved && j < static_cast<int>(i)) return;  // that pair was tested from the other side
             if (c->bodyNode && c->bodyNode == o->bodyNode) return;
-            if (!LayersCollide(layer, o->node().layer())) return;
-            if (!area.Overlaps(SweptBounds(*o, o->stepShape, o->liveShape))) return;
+            if (!LayersCollide(layer, slotLayers[static_cast<size_t>(j)])) return;
             const bool trigger = c->isTrigger || o->isTrigger;
             const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
             float t;
             Contact contact;
-            if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, trigger ? 0.0f : offset, t, contact)) return;
+            if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, trigger ? 0.0f : offset, t,
+                                      contact))
+                return;
             contact.point += db * t;
             Pair p;
             p.trigger = trigger;
-            p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= (trigger ? 0.0f : offset);
+            p.touchingAtEnd =
+                physics::ShapeContact(c->liveShape, o->liveShape).separation <= (trigger ? 0.0f : offset);
             if (c->serial < o->serial) {
                 p.key = PairKey(c->serial, o->serial);
                 p.a = static_cast<int>(i);
@@ -377,7 +390,8 @@ void PhysicsWorld::FindPairs(float dt) {
         while (k < pairs.size() && pairs[k].key < p.key) ++k;
         if (k < pairs.size() && pairs[k].key == p.key) continue;
         events.push_back({Ref<Collider>(colliders[static_cast<size_t>(p.a)]),
-                          Ref<Collider>(colliders[static_cast<size_t>(p.b)]), p.trigger, p.contact, p.relativeVelocity});
+                          Ref<Collider>(colliders[static_cast<size_t>(p.b)]), p.trigger, p.contact,
+                          p.relativeVelocity});
     }
     // A pair that only met during the move (passed through) has separated again already.
     std::erase_if(current, [](const Pair& p) { return !p.touchingAtEnd; });
@@ -429,7 +443,9 @@ void Receivers(Collider& c, std::vector<Ref<Component>>& out) {
     }
 }
 
-bool InWorld(const Ref<Collider>& c) { return c && c->isActiveAndEnabled(); }
+bool InWorld(const Ref<Collider>& c) {
+    return c && c->isActiveAndEnabled();
+}
 }  // namespace
 
 void PhysicsWorld::Deliver(std::vector<PendingEvent>& batch) {
@@ -464,8 +480,8 @@ void PhysicsWorld::Deliver(std::vector<PendingEvent>& batch) {
     }
 }
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDistance, int layerMask, bool hitTriggers,
-                           RaycastHit& hit, std::vector<RaycastHit>* all) {
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDistance, int layerMask,
+                           bool hitTriggers, RaycastHit& hit, std::vector<RaycastHit>* all) {
     const float len = glm::length(dirIn);
     if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
     const Vec3 dir = dirIn / len;
@@ -499,7 +515,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
     for (Collider* p : pending) test(p);
     if (all) {
         std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
-            return a.distance < b.distance || (a.distance == b.distance && a.collider->serial < b.collider->serial);
+            return a.distance < b.distance ||
+                   (a.distance == b.distance && a.collider->serial < b.collider->serial);
         });
     }
     return found;
@@ -523,7 +540,8 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
         if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) test(p);
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
 }
 
 }  // namespace engine

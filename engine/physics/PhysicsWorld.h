@@ -76,14 +76,15 @@ private:
     uint32_t queryStamp = 0;
     bool holes = false;
 
-    std::vector<Pair> pairs;     // touching at the last step, sorted by key
+    std::vector<Pair> pairs;  // touching at the last step, sorted by key
     std::vector<Pair> current;
     std::vector<PendingEvent> events;
     std::vector<int> slotRemap;
     std::vector<Collider*> obstacles;
     std::vector<physics::WorldShape> obstacleShapes;
     std::vector<physics::WorldShape> moverShapes;
-    std::vector<int> scratch;
+    std::vector<physics::Aabb2> sweptBounds;  // per slot, this step
+    std::vector<int> slotLayers;              // per slot, this step
 
     physics::BroadphaseGrid grid;
     uint32_t ignoreMatrix[32] = {};

@@ -24,11 +24,19 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     }
 }
 
-void Rigidbody::MovePosition(const Vec3& p) { node().SetPosition(p); }
-Vec3 Rigidbody::position() const { return node().position(); }
+void Rigidbody::MovePosition(const Vec3& p) {
+    node().SetPosition(p);
+}
+Vec3 Rigidbody::position() const {
+    return node().position();
+}
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().Add(*this); }
-void Rigidbody::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().Add(*this);
+}
+void Rigidbody::OnDisable() {
+    PhysicsWorld::Get().Remove(*this);
+}
 
 namespace {
 const Registration<Rigidbody> reg("Rigidbody", [](FieldSet<Rigidbody>& f) {

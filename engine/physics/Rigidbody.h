@@ -12,7 +12,7 @@ class Rigidbody : public Component {
 public:
     Vec3 velocity{0, 0, 0};
     float mass = 1;
-    float drag = 0;          // velocity lost per second, as a fraction
+    float drag = 0;  // velocity lost per second, as a fraction
     bool useGravity = false;
     bool isKinematic = false;
 

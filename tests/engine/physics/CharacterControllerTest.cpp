@@ -54,9 +54,9 @@ TEST_F(ControllerTest, OutsideCornerIsRoundedAndDiagonalCornerIsNotCut) {
     for (int i = 0; i < 30; ++i) cc->Move({0.2f, 0, -0.2f});
     const Vec3 p = cc->node().position();
     EXPECT_LT(p.x - p.z, 0.0f);  // still on its own side of the corner
-    EXPECT_GE(physics::ShapeContact(cc->worldShape(), Wall("Probe", {-1, 1, -1}, {2, 2, 2})
-                                                        ->GetComponent<BoxCollider>()
-                                                        ->ComputeShape())
+    EXPECT_GE(physics::ShapeContact(
+                  cc->worldShape(),
+                  Wall("Probe", {-1, 1, -1}, {2, 2, 2})->GetComponent<BoxCollider>()->ComputeShape())
                   .separation,
               0.0f);
 }

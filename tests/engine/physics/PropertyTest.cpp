@@ -50,8 +50,9 @@ TEST_F(PropertyTest, ControllersNeverEndInsideWalls) {
                 const float sepBefore = Separation(cc->ComputeShape(), walls);
                 cc->Move(move);
                 const float sep = Separation(cc->ComputeShape(), walls);
-                ASSERT_GE(sep, -1e-3f) << "scene " << scene << " frame " << frame << " from " << before.x << ","
-                                       << before.z << " by " << move.x << "," << move.z << " from a separation of " << sepBefore;
+                ASSERT_GE(sep, -1e-3f)
+                    << "scene " << scene << " frame " << frame << " from " << before.x << "," << before.z
+                    << " by " << move.x << "," << move.z << " from a separation of " << sepBefore;
                 for (const auto& hit : cc->hits()) {
                     // The normal points out of the wall, toward where the controller came from.
                     const auto probe = physics::MakeSphere(hit.point + hit.normal * 0.05f, 1e-3f);
@@ -81,8 +82,8 @@ TEST_F(PropertyTest, FastMoversNeverCrossAWallUnseen) {
         knife->SetPosition(from + motion);
         Step(1, 1.0f / 30);
         // Did the centre path cross the wall's outline (grown by the knife radius)?
-        const auto region =
-            physics::ConfigurationObstacle(blade->ComputeShape(), wall->ComputeShape(), Physics::contactOffset);
+        const auto region = physics::ConfigurationObstacle(blade->ComputeShape(), wall->ComputeShape(),
+                                                           Physics::contactOffset);
         float t;
         Vec2 n;
         const bool crossed =
@@ -107,8 +108,9 @@ TEST_F(PropertyTest, RayHitsLieOnTheSurfaceFacingTheRay) {
         RaycastHit hit;
         if (!Physics::Raycast(origin, dir, 40, ~0, hit)) continue;
         EXPECT_LT(glm::dot(hit.normal, dir), 0);
-        const float sep = physics::ShapeContact(physics::MakeSphere(hit.point, 1e-3f), hit.collider->ComputeShape())
-                              .separation;
+        const float sep =
+            physics::ShapeContact(physics::MakeSphere(hit.point, 1e-3f), hit.collider->ComputeShape())
+                .separation;
         EXPECT_NEAR(sep, -1e-3f, 2e-3f);
         // Nothing nearer on the way: the same ray, shortened, sees nothing.
         EXPECT_FALSE(Physics::Raycast(origin, dir, hit.distance - 1e-3f, ~0));

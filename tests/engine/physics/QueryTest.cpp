@@ -38,7 +38,9 @@ TEST_F(QueryTest, RayLayerMasksPickWhatTheRaySees) {
         RaycastHit hit;
         const bool found = Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, c.mask, hit, c.query);
         ASSERT_EQ(found, c.hit != nullptr);
-        if (found) EXPECT_EQ(hit.collider->node().name(), c.hit);
+        if (found) {
+            EXPECT_EQ(hit.collider->node().name(), c.hit);
+        }
     }
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, wallMask, hit));
@@ -61,7 +63,7 @@ TEST_F(QueryTest, FloorPickFromACameraAbove) {
 }
 
 TEST_F(QueryTest, RaycastAllIsNearestFirstAndSeesMovedAndNewColliders) {
-    pad->SetPosition({0, 1, 3});  // moved after the last step
+    pad->SetPosition({0, 1, 3});     // moved after the last step
     Ball("Late", {0, 1, 1}, 0.25f);  // added after the last step
     const auto all = Physics::RaycastAll({0, 1, 0}, {0, 0, 1}, 20);
     ASSERT_EQ(all.size(), 3u);
