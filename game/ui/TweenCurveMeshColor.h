@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/ui/TweenCurve.h"
+#include "engine/render/MeshRenderer.h"
+
+// Blends a mesh renderer's material colour from From to To.
+class TweenCurveMeshColor : public TweenCurve {
+public:
+    engine::Ref<engine::MeshRenderer> target;
+    engine::Color From{1, 1, 1, 1};
+    engine::Color To{1, 1, 1, 1};
+    engine::Color origin{1, 1, 1, 1};
+
+    void Awake() override;
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+    void OnStop() override {}
+};
