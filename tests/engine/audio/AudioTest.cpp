@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "../../support/TempContent.h"
 #include "engine/audio/AudioClip.h"
@@ -227,6 +228,29 @@ TEST(WavTest, EncodedStereoRoundTripsAndBadFilesAreRefused) {
     std::string cut = bytes.substr(0, bytes.size() - 4);
     ASSERT_TRUE(DecodeWav(cut, back, error)) << error;
     EXPECT_EQ(back.frames(), 2u);
+}
+
+TEST(WavTest, DamagedFilesNeverDecodeToInconsistentData) {
+    PcmData pcm{22050, 2, std::vector<float>(400, 0.3f)};
+    const std::string good = EncodeWav16(pcm);
+    std::mt19937 rng(1234);
+    for (int i = 0; i < 3000; ++i) {
+        std::string bytes = good;
+        bytes.resize(std::uniform_int_distribution<size_t>(0, good.size())(rng));
+        int flips = std::uniform_int_distribution<int>(0, 6)(rng);
+        for (int f = 0; f < flips && !bytes.empty(); ++f)
+            bytes[std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(rng)] = static_cast<char>(rng());
+        PcmData out;
+        std::string error;
+        if (DecodeWav(bytes, out, error)) {
+            ASSERT_GE(out.channels, 1);
+            ASSERT_EQ(out.samples.size() % static_cast<size_t>(out.channels), 0u);
+            ASSERT_LE(out.samples.size() * 2, bytes.size());
+            for (float v : out.samples) ASSERT_TRUE(v >= -1.0f && v <= 1.0f);
+        } else {
+            ASSERT_FALSE(error.empty());
+        }
+    }
 }
 
 TEST(AudioClipLoadTest, FindsSoundsOnTheSearchPathAndNamesWhereItLooked) {

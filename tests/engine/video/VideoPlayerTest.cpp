@@ -105,6 +105,18 @@ TEST_P(VideoPlayerTest, LoopingRestartsAndReportsEveryEnd) {
     EXPECT_EQ(finished, 2);
 }
 
+TEST_P(VideoPlayerTest, CutShortFileEndsOrFailsButNeverHangs) {
+    auto size = fs::file_size(file);
+    fs::resize_file(file, size * 6 / 10);
+    LogCapture log;
+    bool ended = false;
+    player->finished = [&](VideoPlayer&) { ended = true; };
+    player->Play();
+    for (int i = 0; i < 120 && player->isPlaying(); ++i) player->Advance(1.0 / 60);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(ended || player->hasError());
+}
+
 INSTANTIATE_TEST_SUITE_P(Containers, VideoPlayerTest, ::testing::Values(".avi", ".mp4"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
