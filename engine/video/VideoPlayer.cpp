@@ -64,6 +64,9 @@ struct VideoPlayer::Decoder {
     }
 
     bool Open(const std::string& path, std::string& error) {
+        // FFmpeg's own chatter would go to stderr; the player reports failures in one clear line.
+        static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+        (void)quiet;
         // Only local files: a file name must never make the decoder reach out over the network.
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
