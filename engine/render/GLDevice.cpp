@@ -58,11 +58,12 @@ float ShadowFactor(vec3 n) {
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
     float ref = p.z - (0.0015 + 0.004 * slope);
     if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, ref));
+    // Nine filtered taps 1.5 texels apart: each tap already blends 2x2 texels, so the edge is soft.
     float sum = 0.0;
-    for (int x = -2; x <= 2; ++x)
-        for (int y = -2; y <= 2; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
-    return sum / 25.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * (1.5 * uShadowTexel), ref));
+    return sum / 9.0;
 }
 
 void main() {

@@ -393,6 +393,10 @@ void Gfx::ClearDepth() {
     glDisable(GL_SCISSOR_TEST);
 }
 
+void Gfx::Finish() {
+    if (Available()) glFinish();
+}
+
 PixelRect Gfx::Viewport() {
     if (Available()) return gl::Get().viewport;
     return {0, 0, Screen::width(), Screen::height()};

@@ -159,6 +159,8 @@ public:
     static void ClearDepth();
     // The current viewport in window pixels (bottom-left origin); a camera pass sets it.
     static PixelRect Viewport();
+    // Waits until the GPU has finished every command so far (benchmarks, screenshots).
+    static void Finish();
 };
 
 }  // namespace engine

@@ -307,10 +307,20 @@ private:
         batch.SetDepthTest(true);
         Quat camRot = cam.node().rotation();
         Vec3 camRight = camRot * Vec3(1, 0, 0), camUp = camRot * Vec3(0, 1, 0);
-        for (const Transparent& t : transparent) {
+        for (size_t i = 0; i < transparent.size(); ++i) {
+            const Transparent& t = transparent[i];
             if (auto* mr = dynamic_cast<MeshRenderer*>(t.renderer)) {
+                // Neighbours in draw order with the same mesh and material go in one draw.
                 batch.Flush();
-                DrawSingleMesh(*mr, viewProj, false, light);
+                const Material* m = &MaterialOf(*mr, "mesh");
+                size_t j = i + 1;
+                while (j < transparent.size()) {
+                    auto* next = dynamic_cast<MeshRenderer*>(transparent[j].renderer);
+                    if (!next || next->mesh != mr->mesh || &MaterialOf(*next, "mesh") != m) break;
+                    ++j;
+                }
+                DrawTransparentRun(i, j, *m, viewProj);
+                i = j - 1;
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(t.renderer)) {
                 DrawSprite(*sr, batch, camRight, camUp);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(t.renderer)) {
@@ -330,6 +340,28 @@ private:
             fn(cam, viewProj);
             Gfx::Quads().End();
         }
+    }
+
+    void DrawTransparentRun(size_t first, size_t last, const Material& m, const Mat4& viewProj) {
+        auto& d = gl::Get();
+        const Mesh& mesh = *static_cast<MeshRenderer*>(transparent[first].renderer)->mesh;
+        instances.clear();
+        for (size_t k = first; k < last; ++k)
+            instances.push_back({transparent[k].renderer->node().localToWorldMatrix(), m.color});
+        Set3DState();
+        SetBlend(m.shader);
+        glDepthMask(GL_FALSE);
+        SetMeshUniforms(light, false);
+        glUniformMatrix4fv(d.mesh.Uniform("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        SetMaterialUniforms(m, false);
+        gl::BindMesh(mesh);
+        gl::UploadInstances(instances.data(), instances.size());
+        gl::PointInstances(0);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices().size()),
+                         static_cast<GLsizei>(instances.size()), false);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 
     static float Depth(const Vec3& camPos, const Vec3& camFwd, const Vec3& p) {
