@@ -106,15 +106,21 @@ TEST_P(VideoPlayerTest, LoopingRestartsAndReportsEveryEnd) {
 }
 
 TEST_P(VideoPlayerTest, CutShortFileEndsOrFailsButNeverHangs) {
-    auto size = fs::file_size(file);
-    fs::resize_file(file, size * 6 / 10);
+    std::vector<std::array<int, 3>> many;
+    for (int i = 0; i < 40; ++i) many.push_back(kColours[static_cast<size_t>(i) % kColours.size()]);
+    ASSERT_EQ(WriteTestVideo(file, 64, 48, 10, many), "");
+    fs::resize_file(file, fs::file_size(file) * 7 / 10);
     LogCapture log;
     bool ended = false;
     player->finished = [&](VideoPlayer&) { ended = true; };
     player->Play();
-    for (int i = 0; i < 120 && player->isPlaying(); ++i) player->Advance(1.0 / 60);
+    for (int i = 0; i < 600 && player->isPlaying(); ++i) player->Advance(1.0 / 60);
     EXPECT_FALSE(player->isPlaying());
     EXPECT_TRUE(ended || player->hasError());
+    if (ended) {
+        EXPECT_GT(player->time(), 1.0) << "the frames that are there were played";
+        EXPECT_LT(player->time(), 4.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, VideoPlayerTest, ::testing::Values(".avi", ".mp4"),
