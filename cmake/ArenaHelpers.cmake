@@ -7,7 +7,9 @@ find_package(Threads REQUIRED)
 include_directories(SYSTEM /usr/include/stb)
 
 add_library(arena_warnings INTERFACE)
-target_compile_options(arena_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# -Wrestrict and -Wstringop-overflow give known false positives inside libstdc++ with GCC 12 at -O3.
+target_compile_options(arena_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+                       $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
 if(ARENA_WERROR)
   target_compile_options(arena_warnings INTERFACE -Werror)
 endif()
