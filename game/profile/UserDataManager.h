@@ -1,0 +1,147 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/Immortal.h"
+#include "game/data/TableTypes.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/profile/UserData.h"
+#include "game/profile/UserEtcInfo.h"
+
+// Owns the player's profile and keeps it in the preferences store: UserData encrypted under
+// "GameData", UserEtcInfo as plain text under "EtcUserInfo". Every operation that changes a
+// record saves that record at once.
+class UserDataManager : public Immortal<UserDataManager> {
+public:
+    static constexpr const char* kGameDataKey = "GameData";
+    static constexpr const char* kEtcInfoKey = "EtcUserInfo";
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
+    UserData userData;
+    UserEtcInfo userEtcInfo;
+    std::string countryCode;
+
+    // Told when this start is the first of a new day (the application flow's SetDayNewLogin).
+    std::function<void()> onDayNewLogin;
+    // Told once when the stored profile could not be decoded and a new one was started; the
+    // damaged text is kept under "GameData.damaged" (see DamagedProfileKey).
+    std::function<void()> onProfileDamaged;
+    // Card-shop offers per draw (the game settings' CardSlotAmount); 1 unless set.
+    std::function<int()> GetCardSlotAmount = [] { return 1; };
+
+    // Reads both records, creating and saving a new profile when none is stored.
+    void Load();
+    // Completes the profile once the tables are loaded: grade, starting fighters, login days.
+    void Init();
+    void Save();
+    void SaveEtcInfo();
+    // Empties both stored records so that the next Load starts a new profile.
+    void ResetData();
+    void SetDefaultLanguage();
+    std::string GetUserInfoSaveData() const;
+    // Replaces the profile with exported text; false (nothing changed) when it does not decode.
+    bool SetUserInfoSaveData(const std::string& data);
+
+    const std::string& GetUserKey() const { return userData.UserKey; }
+    void SetUserKey(const std::string& key);
+    std::string GetFullUserKey() const;
+    const std::string& GetCountryCode() const { return countryCode; }
+    const std::string& GetNickName() const { return userData.nickName; }
+    void SetNickName(const std::string& nickName);
+
+    // Start-up state: false when the key settings are unusable (KeysError says why); the profile
+    // is then neither read nor written, so nothing stored is lost.
+    bool KeysReady() const { return keys.has_value(); }
+    const std::string& KeysError() const { return keysError; }
+    // True once after a damaged stored profile was set aside; the notice is then taken.
+    bool TakeDamagedProfileNotice();
+    const std::string& DamagedProfileKey() const { return damagedKey; }
+
+    // ---- profile rules ----
+    int GetGold() const;
+    int GetKey() const;
+    int AddGold(int amount);
+    int AddKey(int amount);
+    bool UseGold(int amount);
+    bool UseKey(int amount);
+
+    int GetGrade() const { return userData.grade; }
+    int GetExp() const { return userData.exp; }
+    void AddExp(int exp);
+    void UpgradeGrade();
+
+    int GetCurrentCharacterNo() const { return userData.currentSelectCharacterNo; }
+    void SetCurrentCharacterNo(int no);
+    std::vector<int> GetUserCharacterNoList() const;
+    const UserCharacterInfo* GetCharacterInfo(int characterIndex) const;
+    void AddNewCharacter(int characterIndex);
+    void SetCharacterLv(int characterNo, int lv);
+    void AddCharacterCardAmount(int characterNo, int amount);
+    int GetCharacterLvAvg() const;
+    const UserCharacterShowAdsInfo* GetCharacterShowAdsInfo(int characterNo) const;
+    int GetCharacterShowAdsCount(int characterNo) const;
+    void AddCharacterShowAdsAmount(int characterNo);
+
+    int GetChestStep() const { return userData.chestOpenStep; }
+    int GetChestOpenTime() const { return userData.chestOpenRemainTime; }
+    void UpdateOpenChest(int step);
+
+    void SetShopCardList();
+    const std::vector<UserShopCardInfo>& GetShopCardList() const { return userData.shopCardList; }
+    int GetShopCardState(int cardNo) const;
+    void SetShopCardState(int cardNo, int state);
+    int GetShopCardRefreshTime() const { return userData.shopCardRefreshTime; }
+    int ShopChestRefreshTime() const { return userData.shopChestRefreshTime; }
+    void ShopChestRefreshTime(int value) { userData.shopChestRefreshTime = value; }
+
+    std::vector<int> IsDayLoginUnlockCharacter() const;
+    std::vector<int> GetLvUpUnlockCharacter() const;
+    bool IsLvUpUnlockCharacter() const;
+
+    int GetCurrentStageNo() const { return userData.currentStageNo; }
+    void SetCurrentStageNo(int stageNo);
+    int GetCurrentStageStep() const { return userData.currentStageStep; }
+    void SetCurrentStageStep(int step);
+
+    int GetSoundState() const { return userEtcInfo.soundState; }
+    void SetSoundState(int state);
+    int GetNotificationState() const { return userEtcInfo.notificationState; }
+    void SetNotificationState(int state);
+    LanguageType GetLanguageType() const { return static_cast<LanguageType>(userEtcInfo.languageType); }
+    void SetLanguageState(LanguageType languageType);
+    int GetReviewState() const { return userEtcInfo.reviewState; }
+    void SetReviewState(int state);
+    void UpdateBattleCount();
+    int GetBattleCount() const { return userEtcInfo.battleCount; }
+    int GetLoginDay() const { return userEtcInfo.loginDay; }
+    bool ChangeNickNameEnable() const { return userEtcInfo.changeNickNameCount == 0; }
+    void UpdateChangeNickName();
+    void UpdateGoldCoupon();
+    int GetGoldCoupon() const { return userData.useGoldCoupon; }
+
+    // ---- user keys ----
+    // SN in base 34 over "ABCDEFGHIJKLMNPQRSTUVWXYZ123456789", left-padded with '0' to FILLCOUNT.
+    static std::string GenAlphabetNumericCode(long long sn, int fillCount);
+    // 6 characters of UTC seconds since 2019, 2 of the millisecond, 2 random.
+    static std::string GenRandomUserKey();
+    static std::string GenerateUserIndex() { return GenRandomUserKey(); }
+
+protected:
+    void OnInit() override;
+
+private:
+    void CreateNewProfile();
+    void KeepDamagedText(const std::string& key, const std::string& text);
+    void UpdateLoginDay();
+    void UpdateCountryCode(const std::string& key);
+    UserDataInt& Cell(std::vector<UserDataInt>& list);
+    int NowSeconds() const;
+    int Today() const;
+
+    std::optional<ProfileKeys> keys;
+    std::string keysError;
+    std::string damagedKey;
+    bool damagedNotice = false;
+};

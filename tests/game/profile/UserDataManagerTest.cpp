@@ -1,0 +1,208 @@
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/profile/ProfileJson.h"
+#include "tests/game/profile/ProfileFixture.h"
+
+TEST_F(ProfileTest, FirstStartCreatesAndSavesANewProfile) {
+    int newDays = 0;
+    UserDataManager* m = UserDataManager::instance();
+    m->onDayNewLogin = [&] { ++newDays; };
+    m->Load();
+    ASSERT_TRUE(m->KeysReady());
+    EXPECT_EQ(m->GetGold(), 0);
+    EXPECT_EQ(m->GetKey(), 0);
+    const UserDataInt& gold = m->userData.goldList.at(0);
+    EXPECT_TRUE(gold.randValue >= 100 && gold.randValue <= 9999);
+    EXPECT_EQ(gold.value, -gold.randValue);
+    EXPECT_GE(m->userData.keyList.at(0).randValue, 100);
+
+    // The stored text is the JSON of the record, in field order, without white space.
+    std::string expected =
+        "{\"UserKey\":\"\",\"nickName\":\"Player\",\"grade\":1,\"exp\":0,"
+        "\"goldList\":[{\"value\":" + std::to_string(gold.value) + ",\"randValue\":" + std::to_string(gold.randValue) +
+        "}],\"keyList\":[{\"value\":" + std::to_string(m->userData.keyList[0].value) +
+        ",\"randValue\":" + std::to_string(m->userData.keyList[0].randValue) +
+        "}],\"currentSelectCharacterNo\":0,\"characterList\":[],\"shopCardList\":[],\"shopChestRefreshTime\":0,"
+        "\"shopCardRefreshTime\":0,\"openFreeChestState\":0,\"characterShowAdsList\":[],\"currentStageNo\":1,"
+        "\"currentStageStep\":0,\"chestOpenStep\":1,\"chestOpenRemainTime\":" + std::to_string(Now() - 864000) +
+        ",\"useGoldCoupon\":0}";
+    EXPECT_EQ(StoredJson(), expected);
+    EXPECT_EQ(prefs->GetString("EtcUserInfo"),
+              "{\"soundState\":0,\"notificationState\":0,\"languageType\":" +
+                  std::to_string(m->userEtcInfo.languageType) +
+                  ",\"reviewState\":0,\"battleCount\":0,\"changeNickNameCount\":0,\"enemyIndex\":0,\"lastLoginDay\":" +
+                  std::to_string(Today()) + ",\"loginDay\":1}");
+    EXPECT_EQ(newDays, 1);
+    // Another start the same day changes nothing and reads back member for member.
+    UserData first = m->userData;
+    UserEtcInfo firstEtc = m->userEtcInfo;
+    UserDataManager* again = Restart();
+    int newDaysAgain = 0;
+    again->onDayNewLogin = [&] { ++newDaysAgain; };
+    again->Load();
+    again->Init();
+    EXPECT_EQ(again->userData, first);
+    EXPECT_EQ(again->userEtcInfo, firstEtc);
+    EXPECT_EQ(newDaysAgain, 0);
+}
+
+TEST_F(ProfileTest, SavedProfileRoundTripsMemberForMember) {
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    m->userData.UserKey = "ABCDEFGHIJKR";
+    m->userData.nickName = "한글 \"nick\"\\";
+    m->userData.characterList = {{3, 2, 7}, {1, 1, 0}};
+    m->userData.shopCardList = {{101, 1}};
+    m->userData.characterShowAdsList = {{4, 2}};
+    m->userData.exp = 1234;
+    m->Save();
+    UserData saved = m->userData;
+    UserDataManager* again = Restart();
+    again->Load();
+    EXPECT_EQ(again->userData, saved);
+    EXPECT_EQ(again->GetCountryCode(), "KR");
+}
+
+TEST_F(ProfileTest, ZeroChestStepAndStageReadBackAsOne) {
+    UserData old;
+    old.chestOpenStep = 0;
+    old.currentStageNo = 0;
+    prefs->SetString("GameData", AES256Cipher::AES_encrypt(ProfileJson::Write(old), kProfileKey));
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    EXPECT_EQ(m->GetChestStep(), 1);
+    EXPECT_EQ(m->GetCurrentStageNo(), 1);
+}
+
+TEST_F(ProfileTest, MembersMissingFromOldTextTakeNewRecordDefaults) {
+    prefs->SetString("GameData", AES256Cipher::AES_encrypt("{\"nickName\":\"Old\",\"exp\":50,\"grade\":\"two\"}", kProfileKey));
+    prefs->SetString("EtcUserInfo", "{\"soundState\":1}");
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    EXPECT_EQ(m->GetNickName(), "Old");
+    EXPECT_EQ(m->GetExp(), 50);
+    EXPECT_EQ(m->GetGrade(), 1);  // wrong type: default
+    EXPECT_EQ(m->GetChestStep(), 1);
+    EXPECT_EQ(m->GetCurrentStageNo(), 1);
+    EXPECT_TRUE(m->userData.goldList.empty());
+    EXPECT_EQ(m->GetGold(), 0);
+    EXPECT_EQ(m->GetSoundState(), 1);
+    EXPECT_EQ(m->GetLoginDay(), 0);
+    // A currency cell missing from old text is made when the amount first changes.
+    EXPECT_EQ(m->AddGold(30), 30);
+    EXPECT_NE(m->userData.goldList.at(0).value, 30);
+}
+
+TEST_F(ProfileTest, DamagedProfileIsKeptAsideAndReportedOnce) {
+    int reports = 0;
+    UserDataManager* m = UserDataManager::instance();
+    m->onProfileDamaged = [&] { ++reports; };
+    const std::string damaged[] = {
+        "not base64 at all",
+        AES256Cipher::AES_encrypt("{\"nickName\":\"Other key\"}", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"),
+        AES256Cipher::AES_encrypt("[1,2,3]", kProfileKey),  // decrypts, but is not a record
+    };
+    prefs->SetString("GameData", damaged[0]);
+    {
+        engine::LogCapture log;
+        m->Load();
+        EXPECT_TRUE(log.Contains("kept as GameData.damaged"));
+    }
+    EXPECT_EQ(prefs->GetString("GameData.damaged"), damaged[0]);
+    EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged");
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(m->TakeDamagedProfileNotice());
+    EXPECT_FALSE(m->TakeDamagedProfileNotice());
+    EXPECT_EQ(m->GetNickName(), "Player");
+    EXPECT_NE(StoredJson(), "<undecodable>");  // a new profile is saved
+
+    // Later damage never replaces an earlier backup.
+    for (int i = 1; i < 3; ++i) {
+        prefs->SetString("GameData", damaged[i]);
+        UserDataManager* again = Restart();
+        again->Load();
+        EXPECT_EQ(again->DamagedProfileKey(), "GameData.damaged." + std::to_string(i + 1));
+        EXPECT_EQ(prefs->GetString(again->DamagedProfileKey()), damaged[i]);
+    }
+    EXPECT_EQ(prefs->GetString("GameData.damaged"), damaged[0]);
+
+    // Damaged settings text is kept as well and the settings start again.
+    prefs->SetString("EtcUserInfo", "{broken");
+    UserDataManager* third = Restart();
+    third->Load();
+    EXPECT_EQ(prefs->GetString("EtcUserInfo.damaged"), "{broken");
+    EXPECT_EQ(third->GetLoginDay(), 1);
+    EXPECT_FALSE(third->TakeDamagedProfileNotice());
+}
+
+TEST_F(ProfileTest, UnusableKeysStopLoadingAndWriteNothing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"short", kExportKey},
+        {std::string(33, 'k'), kExportKey},
+        {kProfileKey, std::string(30, 'k') + "\xC3\xA9"},  // 32 bytes, not ASCII
+    };
+    for (auto& [profileKey, exportKey] : cases) {
+        prefs->SetString("GameData", "kept as it is");
+        UseKeys(profileKey, exportKey);
+        UserDataManager* m = Restart();
+        int writes = prefs->writeCount;
+        engine::LogCapture log;
+        m->Load();
+        m->Init();
+        m->AddGold(5);
+        EXPECT_FALSE(m->KeysReady());
+        EXPECT_NE(m->KeysError().find("32 ASCII characters"), std::string::npos) << m->KeysError();
+        EXPECT_TRUE(log.Contains("ARENA_"));
+        EXPECT_EQ(prefs->writeCount, writes);
+        EXPECT_EQ(prefs->GetString("GameData"), "kept as it is");
+    }
+    engine::Settings::Use(std::make_unique<engine::MemorySettings>());
+    std::string error;
+    EXPECT_FALSE(ProfileKeys::Current(error));
+    EXPECT_NE(error.find("profileKey"), std::string::npos);
+    EXPECT_NE(error.find("is not set"), std::string::npos);
+}
+
+TEST_F(ProfileTest, ExportedTextUsesTheExportKeyOnly) {
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    m->userData.nickName = "Exported";
+    std::string exported = m->GetUserInfoSaveData();
+    EXPECT_TRUE(AES256Cipher::AES_decrypt(exported, kExportKey));
+    EXPECT_FALSE(AES256Cipher::AES_decrypt(exported, kProfileKey));
+    EXPECT_FALSE(AES256Cipher::AES_decrypt(prefs->GetString("GameData"), kExportKey));
+
+    m->userData.nickName = "Changed";
+    EXPECT_FALSE(m->SetUserInfoSaveData(prefs->GetString("GameData")));  // profile-key text
+    EXPECT_EQ(m->GetNickName(), "Changed");
+    EXPECT_TRUE(m->SetUserInfoSaveData(exported));
+    EXPECT_EQ(m->GetNickName(), "Exported");
+    EXPECT_NE(StoredJson().find("\"nickName\":\"Exported\""), std::string::npos);
+}
+
+TEST_F(ProfileTest, IdentityStrings) {
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    EXPECT_EQ(m->GetFullUserKey(), "UGxheWVy");
+    m->SetUserKey("ABCDEFGHIJUS");
+    EXPECT_EQ(m->GetCountryCode(), "US");
+    EXPECT_EQ(m->GetFullUserKey(), "ABCDEFGHIJUSUGxheWVy");
+    m->SetUserKey("ABCDEFGHIJKLM");
+    EXPECT_EQ(m->GetCountryCode(), "");
+    m->SetUserKey("SHORT");
+    EXPECT_EQ(m->GetCountryCode(), "");
+    m->SetNickName("한");
+    EXPECT_EQ(Restart()->GetNickName(), "Player");  // not loaded yet
+    UserDataManager::instance()->Load();
+    EXPECT_EQ(UserDataManager::instance()->GetNickName(), "한");
+
+    const std::tuple<long long, int, const char*> codes[] = {
+        {0, 2, "0A"}, {34, 2, "BA"}, {1155, 2, "99"}, {33, 1, "9"}, {34 * 34, 2, "BAA"}, {14, 3, "00P"}};
+    for (auto& [sn, fill, code] : codes) EXPECT_EQ(UserDataManager::GenAlphabetNumericCode(sn, fill), code) << sn;
+
+    engine::WallClock::SetLocal(*engine::WallClock::Parse("2019-01-01T00:00:34"), 0);
+    std::string key = UserDataManager::GenRandomUserKey();
+    ASSERT_EQ(key.size(), 10u);
+    EXPECT_EQ(key.substr(0, 8), "0000BA0A");
+    for (char c : key.substr(8)) EXPECT_NE(std::string("ABCDEFGHIJKLMNPQRSTUVWXYZ123456789").find(c), std::string::npos);
+}
