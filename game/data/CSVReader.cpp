@@ -40,7 +40,12 @@ void CSVReader::SetDataFolder(const std::filesystem::path& dir) { dataFolder = d
 
 std::filesystem::path CSVReader::DataFolder() { return dataFolder.empty() ? engine::Content::Root() : dataFolder; }
 
+void CSVReader::SetTableFolder(const std::filesystem::path& dir) { tableFolder = dir; }
+
 std::filesystem::path CSVReader::TablePath(const std::string& file) {
+    constexpr std::string_view kTablePrefix = "Table/";
+    if (!tableFolder.empty() && file.compare(0, kTablePrefix.size(), kTablePrefix) == 0)
+        return tableFolder / (file.substr(kTablePrefix.size()) + ".csv");
     return DataFolder().string() + "/" + file + ".csv";
 }
 

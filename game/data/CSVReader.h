@@ -60,9 +60,12 @@ public:
     // The folder that table paths are relative to: the content folder unless set.
     static void SetDataFolder(const std::filesystem::path& dir);
     static std::filesystem::path DataFolder();
+    // A folder of table files standing in for the data folder's "Table/" (a designer's copy).
+    static void SetTableFolder(const std::filesystem::path& dir);
     static std::filesystem::path TablePath(const std::string& file);
 
 private:
     static std::optional<std::string> ReadAsset(const std::string& file);
     static inline std::filesystem::path dataFolder;
+    static inline std::filesystem::path tableFolder;
 };
