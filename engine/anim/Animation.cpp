@@ -98,7 +98,8 @@ float Animation::normalizedTime() const {
 
 void Animation::SetSpeed(float s) {
     if (s < 0) {
-        Log::Error("Animation on " + node().name() + ": speed " + std::to_string(s) + " is negative; using 0");
+        Log::Error("Animation on " + node().name() + ": speed " + std::to_string(s) +
+                   " is negative; using 0");
         s = 0;
     }
     playSpeed = s;
@@ -109,7 +110,8 @@ void Animation::Bind() {
     for (const AnimationTrack& track : current->tracks) {
         Node* target = track.path.empty() ? &node() : node().Find(track.path);
         if (!target && warned.insert(current->name + "/" + track.path).second)
-            Log::Error("Animation clip '" + current->name + "': no node '" + track.path + "' under " + node().name());
+            Log::Error("Animation clip '" + current->name + "': no node '" + track.path + "' under " +
+                       node().name());
         targets.emplace_back(target);
     }
 }
@@ -182,6 +184,8 @@ void Animation::Start() {
     if (playAutomatically && !clip.empty() && !playing) Play(clip);
 }
 
-void Animation::Update() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void Animation::Update() {
+    Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 }  // namespace engine

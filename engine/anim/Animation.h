@@ -23,9 +23,9 @@ class Animation : public Component {
 public:
     // Designer settings.
     std::vector<std::shared_ptr<AnimationClip>> clips;
-    std::string clip;               // played when the node first updates, if playAutomatically
+    std::string clip;  // played when the node first updates, if playAutomatically
     bool playAutomatically = true;
-    bool unscaledTime = false;      // keep animating while the game is paused (menus)
+    bool unscaledTime = false;  // keep animating while the game is paused (menus)
 
     // Plays the clip from its start at SPEED (1 = as authored). False, with a log line, when
     // there is no such clip.

@@ -11,16 +11,20 @@ namespace {
 
 float Shape(Interpolation mode, float f) {
     switch (mode) {
-        case Interpolation::Step: return 0.0f;
-        case Interpolation::Smooth: return f * f * (3.0f - 2.0f * f);
-        case Interpolation::Linear: break;
+        case Interpolation::Step:
+            return 0.0f;
+        case Interpolation::Smooth:
+            return f * f * (3.0f - 2.0f * f);
+        case Interpolation::Linear:
+            break;
     }
     return f;
 }
 
 // Finds the keys around T and the blend factor between them.
 template <class V>
-void Bracket(const std::vector<Keyframe<V>>& keys, float t, Interpolation mode, size_t& a, size_t& b, float& f) {
+void Bracket(const std::vector<Keyframe<V>>& keys, float t, Interpolation mode, size_t& a, size_t& b,
+             float& f) {
     if (t <= keys.front().time) {
         a = b = 0;
         f = 0;
@@ -31,7 +35,8 @@ void Bracket(const std::vector<Keyframe<V>>& keys, float t, Interpolation mode, 
         f = 0;
         return;
     }
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe<V>& k) { return x < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](float x, const Keyframe<V>& k) { return x < k.time; });
     b = static_cast<size_t>(it - keys.begin());
     a = b - 1;
     float span = keys[b].time - keys[a].time;
@@ -76,13 +81,15 @@ struct Parser {
         if (j.is_object()) {
             for (auto& [k, v] : j.items())
                 if (k != "time" && k != "value") return Fail(path + "/" + k, "unknown member");
-            if (!j.contains("time") || !j.contains("value")) return Fail(path, "a key needs \"time\" and \"value\"");
+            if (!j.contains("time") || !j.contains("value"))
+                return Fail(path, "a key needs \"time\" and \"value\"");
             return Number(j["time"], path + "/time", time) && Floats(j["value"], path + "/value", values);
         }
         return Fail(path, "expected [time, [values]] or {\"time\", \"value\"}");
     }
     template <class V, class Make>
-    bool Keys(const Json& j, const std::string& path, size_t arity, std::vector<Keyframe<V>>& out, Make make) {
+    bool Keys(const Json& j, const std::string& path, size_t arity, std::vector<Keyframe<V>>& out,
+              Make make) {
         if (!j.is_array() || j.empty()) return Fail(path, "expected a non-empty list of keys");
         for (size_t i = 0; i < j.size(); ++i) {
             std::string kp = path + "/" + std::to_string(i);
@@ -105,24 +112,31 @@ struct Parser {
                 track.path = value.get<std::string>();
             } else if (key == "interpolation") {
                 std::string mode = value.is_string() ? value.get<std::string>() : "";
-                if (mode == "linear") track.interpolation = Interpolation::Linear;
-                else if (mode == "step") track.interpolation = Interpolation::Step;
-                else if (mode == "smooth") track.interpolation = Interpolation::Smooth;
-                else return Fail(mp, "expected \"linear\", \"step\" or \"smooth\"");
+                if (mode == "linear")
+                    track.interpolation = Interpolation::Linear;
+                else if (mode == "step")
+                    track.interpolation = Interpolation::Step;
+                else if (mode == "smooth")
+                    track.interpolation = Interpolation::Smooth;
+                else
+                    return Fail(mp, "expected \"linear\", \"step\" or \"smooth\"");
             } else if (key == "position") {
-                if (!Keys(value, mp, 3, track.position, [](auto& v) { return Vec3(v[0], v[1], v[2]); })) return false;
+                if (!Keys(value, mp, 3, track.position, [](auto& v) { return Vec3(v[0], v[1], v[2]); }))
+                    return false;
             } else if (key == "scale") {
-                if (!Keys(value, mp, 3, track.scale, [](auto& v) { return Vec3(v[0], v[1], v[2]); })) return false;
+                if (!Keys(value, mp, 3, track.scale, [](auto& v) { return Vec3(v[0], v[1], v[2]); }))
+                    return false;
             } else if (key == "rotation") {
                 // The first key decides: three angles or a quaternion.
                 bool quat = value.is_array() && !value.empty() &&
                             ((value[0].is_array() && value[0].size() == 2 && value[0][1].is_array() &&
                               value[0][1].size() == 4) ||
-                             (value[0].is_object() && value[0].contains("value") && value[0]["value"].is_array() &&
-                              value[0]["value"].size() == 4));
+                             (value[0].is_object() && value[0].contains("value") &&
+                              value[0]["value"].is_array() && value[0]["value"].size() == 4));
                 bool ok = quat ? Keys(value, mp, 4, track.rotationQuat,
                                       [](auto& v) { return glm::normalize(Quat(v[3], v[0], v[1], v[2])); })
-                               : Keys(value, mp, 3, track.rotationEuler, [](auto& v) { return Vec3(v[0], v[1], v[2]); });
+                               : Keys(value, mp, 3, track.rotationEuler,
+                                      [](auto& v) { return Vec3(v[0], v[1], v[2]); });
                 if (!ok) return false;
             } else {
                 return Fail(mp, "unknown member");
@@ -146,8 +160,12 @@ std::unordered_map<std::string, std::shared_ptr<const AnimationClip>>& Cache() {
 
 }  // namespace
 
-Vec3 AnimationTrack::SamplePosition(float t) const { return SampleVec(position, t, interpolation); }
-Vec3 AnimationTrack::SampleScale(float t) const { return SampleVec(scale, t, interpolation); }
+Vec3 AnimationTrack::SamplePosition(float t) const {
+    return SampleVec(position, t, interpolation);
+}
+Vec3 AnimationTrack::SampleScale(float t) const {
+    return SampleVec(scale, t, interpolation);
+}
 
 Quat AnimationTrack::SampleRotation(float t) const {
     if (!rotationEuler.empty()) return EulerToQuat(SampleVec(rotationEuler, t, interpolation));
@@ -158,7 +176,8 @@ Quat AnimationTrack::SampleRotation(float t) const {
 }
 
 bool AnimationClip::HasEvent(int eventId) const {
-    return std::any_of(eventList.begin(), eventList.end(), [&](const AnimEvent& e) { return e.id == eventId; });
+    return std::any_of(eventList.begin(), eventList.end(),
+                       [&](const AnimEvent& e) { return e.id == eventId; });
 }
 
 void AnimationClip::AddEvent(float time, std::string_view eventName) {
@@ -182,7 +201,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
     for (auto& [key, value] : json.items()) {
         std::string mp = "/" + key;
         if (key == "name") {
-            if (!value.is_string() || value.get<std::string>().empty()) return p.Fail(mp, "expected a clip name"), nullptr;
+            if (!value.is_string() || value.get<std::string>().empty())
+                return p.Fail(mp, "expected a clip name"), nullptr;
             clip->name = value.get<std::string>();
         } else if (key == "length") {
             if (!p.Number(value, mp, clip->length)) return nullptr;
@@ -230,7 +250,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
         last = std::max({last, LastTime(t.position), LastTime(t.rotationEuler), LastTime(t.rotationQuat),
                          LastTime(t.scale)});
     for (const AnimEvent& e : clip->eventList) last = std::max(last, e.time);
-    if (!hasLength) clip->length = last;
+    if (!hasLength)
+        clip->length = last;
     else if (last > clip->length + 1e-5f)
         return p.Fail("/length", "keys or events lie beyond the clip's length"), nullptr;
     return clip;
@@ -261,17 +282,21 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& name, std:
     return std::make_shared<AnimationClip>(*clip);
 }
 
-void AnimationClip::ClearCache() { Cache().clear(); }
+void AnimationClip::ClearCache() {
+    Cache().clear();
+}
 
 bool FieldTraits<std::shared_ptr<AnimationClip>>::Load(const Json& j, std::shared_ptr<AnimationClip>& out,
-                                                      LoadContext& ctx, const std::string& m) {
+                                                       LoadContext& ctx, const std::string& m) {
     std::string error;
-    if (j.is_string()) out = AnimationClip::Load(j.get<std::string>(), error);
+    if (j.is_string())
+        out = AnimationClip::Load(j.get<std::string>(), error);
     else if (j.is_object()) {
         // Clips are played by name, so an inline clip must have one.
         if (!j.contains("name")) return ctx.Fail(m, "an inline clip needs a \"name\""), false;
         out = AnimationClip::FromJson(j, "inline clip", "", error);
-    } else return ctx.Fail(m, "expected a clip name or a clip object"), false;
+    } else
+        return ctx.Fail(m, "expected a clip name or a clip object"), false;
     if (!out) return ctx.Fail(m, error), false;
     return true;
 }

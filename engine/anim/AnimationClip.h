@@ -77,7 +77,8 @@ private:
 // A clip field in a template: a clip name under content/anims/, or an inline clip object.
 template <>
 struct FieldTraits<std::shared_ptr<AnimationClip>> {
-    static bool Load(const Json& j, std::shared_ptr<AnimationClip>& out, LoadContext& ctx, const std::string& m);
+    static bool Load(const Json& j, std::shared_ptr<AnimationClip>& out, LoadContext& ctx,
+                     const std::string& m);
 };
 
 }  // namespace engine

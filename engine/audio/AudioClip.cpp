@@ -39,7 +39,8 @@ bool SafeName(const std::string& name) {
 AudioClip::AudioClip(std::string name, PcmData pcm) : clipName(std::move(name)), pcmData(std::move(pcm)) {}
 
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, PcmData pcm) {
-    if (pcm.channels < 1 || pcm.sampleRate <= 0 || pcm.samples.size() % static_cast<size_t>(pcm.channels) != 0)
+    if (pcm.channels < 1 || pcm.sampleRate <= 0 ||
+        pcm.samples.size() % static_cast<size_t>(pcm.channels) != 0)
         return nullptr;
     return std::make_shared<const AudioClip>(std::move(name), std::move(pcm));
 }
@@ -51,7 +52,9 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(const std::string& name, std
     return Create(name, std::move(pcm));
 }
 
-void AudioClip::AddSearchPath(const fs::path& dir) { Cache().added.push_back(dir); }
+void AudioClip::AddSearchPath(const fs::path& dir) {
+    Cache().added.push_back(dir);
+}
 
 std::vector<fs::path> AudioClip::SearchPath() {
     std::vector<fs::path> dirs = Cache().added;
@@ -61,7 +64,9 @@ std::vector<fs::path> AudioClip::SearchPath() {
     return dirs;
 }
 
-void AudioClip::ResetCache() { Cache() = ClipCache{}; }
+void AudioClip::ResetCache() {
+    Cache() = ClipCache{};
+}
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& name, std::string& error) {
     error.clear();
@@ -97,7 +102,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& name, std::s
 }
 
 bool FieldTraits<std::shared_ptr<const AudioClip>>::Load(const Json& j, std::shared_ptr<const AudioClip>& out,
-                                                        LoadContext& ctx, const std::string& m) {
+                                                         LoadContext& ctx, const std::string& m) {
     out.reset();
     if (j.is_null()) return true;
     if (!j.is_string()) return ctx.Fail(m, "expected a sound name"), false;

@@ -19,7 +19,9 @@ public:
     int sampleRate() const { return pcmData.sampleRate; }
     int channels() const { return pcmData.channels; }
     size_t frames() const { return pcmData.frames(); }
-    float length() const { return pcmData.sampleRate > 0 ? static_cast<float>(frames()) / pcmData.sampleRate : 0; }
+    float length() const {
+        return pcmData.sampleRate > 0 ? static_cast<float>(frames()) / pcmData.sampleRate : 0;
+    }
     const std::vector<float>& samples() const { return pcmData.samples; }
 
     // A generated clip; nullptr when the sample layout is impossible.
@@ -46,7 +48,8 @@ private:
 // A sound field in a template: the sound's name, or null for none.
 template <>
 struct FieldTraits<std::shared_ptr<const AudioClip>> {
-    static bool Load(const Json& j, std::shared_ptr<const AudioClip>& out, LoadContext& ctx, const std::string& m);
+    static bool Load(const Json& j, std::shared_ptr<const AudioClip>& out, LoadContext& ctx,
+                     const std::string& m);
 };
 
 }  // namespace engine

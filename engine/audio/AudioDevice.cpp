@@ -30,7 +30,8 @@ bool OpenAudioDevice(void (*mix)(float* out, int frames, int rate)) {
     want.samples = 1024;
     want.callback = Callback;
     mixFn = mix;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         Log::Error(std::string("No audio device opened, sounds play silently: ") + SDL_GetError());
         return false;

@@ -14,13 +14,23 @@ namespace {
 std::atomic<bool> listenerPaused{false};
 std::atomic<float> masterVolume{1.0f};
 
-void MixThunk(float* out, int frames, int rate) { AudioMixer::Get().Mix(out, frames, rate); }
+void MixThunk(float* out, int frames, int rate) {
+    AudioMixer::Get().Mix(out, frames, rate);
+}
 }  // namespace
 
-void AudioListener::SetPause(bool paused) { listenerPaused = paused; }
-bool AudioListener::pause() { return listenerPaused; }
-void AudioListener::SetVolume(float volume) { masterVolume = std::clamp(volume, 0.0f, 1.0f); }
-float AudioListener::volume() { return masterVolume; }
+void AudioListener::SetPause(bool paused) {
+    listenerPaused = paused;
+}
+bool AudioListener::pause() {
+    return listenerPaused;
+}
+void AudioListener::SetVolume(float volume) {
+    masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+float AudioListener::volume() {
+    return masterVolume;
+}
 
 AudioMixer& AudioMixer::Get() {
     // Never destroyed: the device thread may still pull samples while the process exits.

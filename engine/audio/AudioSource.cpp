@@ -29,7 +29,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     if (!oneShot) return;
     AudioMixer& mixer = AudioMixer::Get();
     std::erase_if(oneShots, [&](const OneShot& s) { return !mixer.IsActive(s.id); });
-    if (AudioMixer::VoiceId id = mixer.Start(std::move(oneShot), Gain(volumeScale), false, ignoreListenerPause))
+    if (AudioMixer::VoiceId id =
+            mixer.Start(std::move(oneShot), Gain(volumeScale), false, ignoreListenerPause))
         oneShots.push_back({id, volumeScale});
 }
 
@@ -59,10 +60,13 @@ void AudioSource::UnPause() {
 bool AudioSource::isPlaying() const {
     AudioMixer& mixer = AudioMixer::Get();
     if (mixer.IsActive(mainVoice)) return true;
-    return std::any_of(oneShots.begin(), oneShots.end(), [&](const OneShot& s) { return mixer.IsActive(s.id); });
+    return std::any_of(oneShots.begin(), oneShots.end(),
+                       [&](const OneShot& s) { return mixer.IsActive(s.id); });
 }
 
-float AudioSource::time() const { return AudioMixer::Get().PositionSeconds(mainVoice); }
+float AudioSource::time() const {
+    return AudioMixer::Get().PositionSeconds(mainVoice);
+}
 
 void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
@@ -81,8 +85,12 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::Update() {
     if (volume != appliedVolume || mute != appliedMute) ApplyVolume();

@@ -17,7 +17,7 @@ class AudioSource : public Component {
 public:
     // Designer settings.
     std::shared_ptr<const AudioClip> clip;
-    float volume = 1;   // 0..1
+    float volume = 1;  // 0..1
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;          // play the clip whenever the source becomes enabled

@@ -24,17 +24,42 @@ constexpr float kAxisSensitivity = 3.0f;
 constexpr float kAxisGravity = 3.0f;
 
 // Events wait here until the next frame's first query turns them into that frame's state.
-struct KeyEv { KeyCode key; bool down; };
-struct TextEv { std::string text; };
-struct PointerEv { PointerEvent::Type type; Vec2 position; int id; int button; };
-struct MouseMoveEv { Vec2 position; };
-struct ScrollEv { Vec2 delta; };
-struct PadButtonEv { int pad; GamepadButton button; bool down; };
-struct PadAxisEv { int pad; GamepadAxis axis; float value; };
-struct PadConnectEv { int pad; bool connected; };
+struct KeyEv {
+    KeyCode key;
+    bool down;
+};
+struct TextEv {
+    std::string text;
+};
+struct PointerEv {
+    PointerEvent::Type type;
+    Vec2 position;
+    int id;
+    int button;
+};
+struct MouseMoveEv {
+    Vec2 position;
+};
+struct ScrollEv {
+    Vec2 delta;
+};
+struct PadButtonEv {
+    int pad;
+    GamepadButton button;
+    bool down;
+};
+struct PadAxisEv {
+    int pad;
+    GamepadAxis axis;
+    float value;
+};
+struct PadConnectEv {
+    int pad;
+    bool connected;
+};
 struct ReleaseAllEv {};
-using Event =
-    std::variant<KeyEv, TextEv, PointerEv, MouseMoveEv, ScrollEv, PadButtonEv, PadAxisEv, PadConnectEv, ReleaseAllEv>;
+using Event = std::variant<KeyEv, TextEv, PointerEv, MouseMoveEv, ScrollEv, PadButtonEv, PadAxisEv,
+                           PadConnectEv, ReleaseAllEv>;
 
 struct Pad {
     std::bitset<kButtons> held;
@@ -47,8 +72,10 @@ struct SmoothAxis {
         if (target != 0 && value != 0 && (target > 0) != (value > 0)) value = 0;  // snap on reversal
         float rate = target != 0 ? kAxisSensitivity : kAxisGravity;
         float step = rate * dt;
-        if (std::fabs(target - value) <= step) value = target;
-        else value += target > value ? step : -step;
+        if (std::fabs(target - value) <= step)
+            value = target;
+        else
+            value += target > value ? step : -step;
     }
 };
 
@@ -100,11 +127,15 @@ void ApplyPointer(const PointerEv& e) {
                 if (e.button < 0 || e.button >= kMouseButtons) return;
                 bool wasHeld = s.mouseHeld[static_cast<size_t>(e.button)];
                 s.mouseHeld[static_cast<size_t>(e.button)] = true;
-                if (!wasHeld) s.mouseDown[static_cast<size_t>(e.button)] = true;
-                else return;  // a repeated press of a held button is not a new press
+                if (!wasHeld)
+                    s.mouseDown[static_cast<size_t>(e.button)] = true;
+                else
+                    return;  // a repeated press of a held button is not a new press
             }
-            if (!p) s.pointers.push_back({e.id, e.position, e.position});
-            else if (!mouse) return;  // a finger that is already down cannot go down again
+            if (!p)
+                s.pointers.push_back({e.id, e.position, e.position});
+            else if (!mouse)
+                return;  // a finger that is already down cannot go down again
             break;
         }
         case PointerEvent::Type::Move:
@@ -152,7 +183,8 @@ void ReleaseAll() {
     std::vector<PointerState> fingers;
     for (const PointerState& p : s.pointers)
         if (p.pointerId != Input::kMousePointerId) fingers.push_back(p);
-    for (const PointerState& p : fingers) Apply(PointerEv{PointerEvent::Type::Up, p.position, p.pointerId, 0});
+    for (const PointerState& p : fingers)
+        Apply(PointerEv{PointerEvent::Type::Up, p.position, p.pointerId, 0});
     for (int b = 0; b < kMouseButtons; ++b)
         if (s.mouseHeld[static_cast<size_t>(b)])
             Apply(PointerEv{PointerEvent::Type::Up, s.mousePos, Input::kMousePointerId, b});
@@ -209,8 +241,8 @@ float DigitalAxis(KeyCode plusA, KeyCode plusB, KeyCode minusA, KeyCode minusB, 
 }
 
 float HorizontalKeys() {
-    return DigitalAxis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow, GamepadButton::DPadRight,
-                       GamepadButton::DPadLeft);
+    return DigitalAxis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow,
+                       GamepadButton::DPadRight, GamepadButton::DPadLeft);
 }
 float VerticalKeys() {
     return DigitalAxis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow, GamepadButton::DPadUp,
@@ -222,7 +254,9 @@ float Stick(GamepadAxis axis) {
     return std::fabs(v) < kStickDeadZone ? 0.0f : v;
 }
 
-float Larger(float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; }
+float Larger(float a, float b) {
+    return std::fabs(a) >= std::fabs(b) ? a : b;
+}
 
 // Turns the staged events into this frame's state the first time anything asks in a new frame.
 void Sync() {
@@ -247,7 +281,9 @@ void Sync() {
     s.smoothV.Step(VerticalKeys(), dt);
 }
 
-void Stage(Event e) { S().staged.push_back(std::move(e)); }
+void Stage(Event e) {
+    S().staged.push_back(std::move(e));
+}
 
 }  // namespace
 
@@ -308,8 +344,9 @@ const std::vector<PointerState>& Input::pointers() {
 }
 int Input::touchCount() {
     Sync();
-    return static_cast<int>(std::count_if(S().pointers.begin(), S().pointers.end(),
-                                          [](const PointerState& p) { return p.pointerId != kMousePointerId; }));
+    return static_cast<int>(
+        std::count_if(S().pointers.begin(), S().pointers.end(),
+                      [](const PointerState& p) { return p.pointerId != kMousePointerId; }));
 }
 
 int Input::gamepadCount() {
@@ -369,20 +406,34 @@ void Input::SetTextInputActive(bool active) {
     s.textInput = active;
     if (s.textInputHandler) s.textInputHandler(active);
 }
-bool Input::textInputActive() { return S().textInput; }
+bool Input::textInputActive() {
+    return S().textInput;
+}
 
-void Input::InjectKey(KeyCode key, bool down) { Stage(KeyEv{key, down}); }
+void Input::InjectKey(KeyCode key, bool down) {
+    Stage(KeyEv{key, down});
+}
 void Input::InjectText(std::string_view utf8) {
     if (!utf8.empty()) Stage(TextEv{std::string(utf8)});
 }
 void Input::InjectPointer(PointerEvent::Type type, Vec2 screenPosition, int pointerId, int mouseButton) {
     Stage(PointerEv{type, screenPosition, pointerId, mouseButton});
 }
-void Input::InjectMouseMove(Vec2 screenPosition) { Stage(MouseMoveEv{screenPosition}); }
-void Input::InjectScroll(Vec2 delta) { Stage(ScrollEv{delta}); }
-void Input::InjectGamepadButton(GamepadButton button, bool down, int pad) { Stage(PadButtonEv{pad, button, down}); }
-void Input::InjectGamepadAxis(GamepadAxis axis, float value, int pad) { Stage(PadAxisEv{pad, axis, value}); }
-void Input::InjectGamepadConnected(int pad, bool connected) { Stage(PadConnectEv{pad, connected}); }
+void Input::InjectMouseMove(Vec2 screenPosition) {
+    Stage(MouseMoveEv{screenPosition});
+}
+void Input::InjectScroll(Vec2 delta) {
+    Stage(ScrollEv{delta});
+}
+void Input::InjectGamepadButton(GamepadButton button, bool down, int pad) {
+    Stage(PadButtonEv{pad, button, down});
+}
+void Input::InjectGamepadAxis(GamepadAxis axis, float value, int pad) {
+    Stage(PadAxisEv{pad, axis, value});
+}
+void Input::InjectGamepadConnected(int pad, bool connected) {
+    Stage(PadConnectEv{pad, connected});
+}
 
 void Input::Reset() {
     State& s = S();
@@ -394,9 +445,13 @@ void Input::Reset() {
 
 namespace detail {
 
-void SetTextInputHandler(std::function<void(bool)> handler) { S().textInputHandler = std::move(handler); }
+void SetTextInputHandler(std::function<void(bool)> handler) {
+    S().textInputHandler = std::move(handler);
+}
 
-void ReleaseAllInput() { Stage(ReleaseAllEv{}); }
+void ReleaseAllInput() {
+    Stage(ReleaseAllEv{});
+}
 
 }  // namespace detail
 }  // namespace engine

@@ -16,8 +16,8 @@ struct PointerEvent {
     Type type = Type::Down;
     int pointerId = 0;  // kMousePointerId for the mouse, 0, 1, 2, ... for touch fingers
     Vec2 position{0, 0};
-    Vec2 delta{0, 0};    // movement since this pointer's previous event
-    int mouseButton = 0; // for mouse down/up: 0 left, 1 right, 2 middle
+    Vec2 delta{0, 0};     // movement since this pointer's previous event
+    int mouseButton = 0;  // for mouse down/up: 0 left, 1 right, 2 middle
 };
 
 // The current state of one pointer that is down.
@@ -52,7 +52,7 @@ public:
     // Pointers (the mouse while a button is down, and every touching finger).
     static const std::vector<PointerEvent>& pointerEvents();  // this frame's, in arrival order
     static const std::vector<PointerState>& pointers();       // pointers down now
-    static int touchCount();                                   // fingers down now
+    static int touchCount();                                  // fingers down now
 
     // Game controllers (every connected pad counts; hot-plugged pads join and leave).
     static int gamepadCount();

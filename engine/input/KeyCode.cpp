@@ -7,6 +7,7 @@
 namespace engine {
 namespace {
 
+// clang-format off
 constexpr std::array<const char*, static_cast<size_t>(KeyCode::Count)> kNames = {
     "None",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
@@ -19,12 +20,13 @@ constexpr std::array<const char*, static_cast<size_t>(KeyCode::Count)> kNames = 
     "Minus", "Equals", "LeftBracket", "RightBracket", "Backslash", "Semicolon", "Quote", "Comma", "Period", "Slash",
     "BackQuote", "KeypadEnter",
 };
+// clang-format on
 
 constexpr std::pair<const char*, KeyCode> kAliases[] = {
-    {"Esc", KeyCode::Escape},        {"Back", KeyCode::Escape},        {"Enter", KeyCode::Return},
-    {"Up", KeyCode::UpArrow},        {"Down", KeyCode::DownArrow},     {"Left", KeyCode::LeftArrow},
-    {"Right", KeyCode::RightArrow},  {"Shift", KeyCode::LeftShift},    {"Ctrl", KeyCode::LeftControl},
-    {"Control", KeyCode::LeftControl}, {"Alt", KeyCode::LeftAlt},      {"Del", KeyCode::Delete},
+    {"Esc", KeyCode::Escape},          {"Back", KeyCode::Escape},     {"Enter", KeyCode::Return},
+    {"Up", KeyCode::UpArrow},          {"Down", KeyCode::DownArrow},  {"Left", KeyCode::LeftArrow},
+    {"Right", KeyCode::RightArrow},    {"Shift", KeyCode::LeftShift}, {"Ctrl", KeyCode::LeftControl},
+    {"Control", KeyCode::LeftControl}, {"Alt", KeyCode::LeftAlt},     {"Del", KeyCode::Delete},
 };
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -6,6 +6,7 @@ namespace engine {
 
 // Physical keys of a keyboard (the position of the key, so WASD stays WASD on any layout).
 // Escape is also the device's back key.
+// clang-format off
 enum class KeyCode : int {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -18,6 +19,7 @@ enum class KeyCode : int {
     BackQuote, KeypadEnter,
     Count
 };
+// clang-format on
 
 // "Escape", "A", "Alpha1", "UpArrow", ... (the enumerator's name); KeyCode::None when unknown.
 // Matching ignores case, and accepts a few common aliases ("Esc", "Enter", "Up", "1").
@@ -25,11 +27,13 @@ KeyCode KeyCodeFromName(std::string_view name);
 std::string KeyName(KeyCode key);
 
 // Buttons and axes of a game controller, in the common Xbox-style layout.
+// clang-format off
 enum class GamepadButton : int {
     A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
     DPadUp, DPadDown, DPadLeft, DPadRight,
     Count
 };
+// clang-format on
 
 // Sticks run -1..1 with +y meaning up (away from the player); triggers 0..1.
 enum class GamepadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };

@@ -18,7 +18,9 @@ namespace engine {
 namespace {
 
 const Registration<VideoPlayer> reg("VideoPlayer", [](auto& f) {
-    f.Field("url", &VideoPlayer::url).Field("loop", &VideoPlayer::loop).Field("playOnAwake", &VideoPlayer::playOnAwake);
+    f.Field("url", &VideoPlayer::url)
+        .Field("loop", &VideoPlayer::loop)
+        .Field("playOnAwake", &VideoPlayer::playOnAwake);
 });
 
 // Banner videos are small; anything larger is refused before allocating frame buffers.
@@ -40,8 +42,8 @@ struct VideoPlayer::Decoder {
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
     AVPacket* packet = nullptr;
-    AVFrame* pending = nullptr;   // decoded, not yet due
-    AVFrame* shown = nullptr;     // the newest due frame, waiting for conversion
+    AVFrame* pending = nullptr;  // decoded, not yet due
+    AVFrame* shown = nullptr;    // the newest due frame, waiting for conversion
     int stream = -1;
     double timeBase = 0;
     double startTime = 0;
@@ -73,7 +75,8 @@ struct VideoPlayer::Decoder {
         int r = avformat_open_input(&format, path.c_str(), nullptr, &options);
         av_dict_free(&options);
         if (r < 0) return error = AvError(r), false;
-        if ((r = avformat_find_stream_info(format, nullptr)) < 0) return error = "no stream information: " + AvError(r), false;
+        if ((r = avformat_find_stream_info(format, nullptr)) < 0)
+            return error = "no stream information: " + AvError(r), false;
         const AVCodec* decoderCodec = nullptr;
         stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoderCodec, 0);
         if (stream < 0 || !decoderCodec) return error = "no video stream that can be decoded", false;
@@ -82,15 +85,21 @@ struct VideoPlayer::Decoder {
         if (!codec || avcodec_parameters_to_context(codec, s->codecpar) < 0)
             return error = "cannot set up the video decoder", false;
         codec->thread_count = 2;
-        if ((r = avcodec_open2(codec, decoderCodec, nullptr)) < 0) return error = "cannot open the video decoder: " + AvError(r), false;
-        if (codec->width <= 0 || codec->height <= 0 || codec->width > kMaxDimension || codec->height > kMaxDimension)
-            return error = "unsupported frame size " + std::to_string(codec->width) + "x" + std::to_string(codec->height), false;
+        if ((r = avcodec_open2(codec, decoderCodec, nullptr)) < 0)
+            return error = "cannot open the video decoder: " + AvError(r), false;
+        if (codec->width <= 0 || codec->height <= 0 || codec->width > kMaxDimension ||
+            codec->height > kMaxDimension)
+            return error = "unsupported frame size " + std::to_string(codec->width) + "x" +
+                           std::to_string(codec->height),
+                   false;
         timeBase = av_q2d(s->time_base);
         startTime = s->start_time != AV_NOPTS_VALUE ? static_cast<double>(s->start_time) * timeBase : 0;
         AVRational rate = av_guess_frame_rate(format, s, nullptr);
         if (rate.num > 0 && rate.den > 0) frameDuration = av_q2d(av_inv_q(rate));
-        if (s->duration != AV_NOPTS_VALUE) duration = static_cast<double>(s->duration) * timeBase;
-        else if (format->duration != AV_NOPTS_VALUE) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+        if (s->duration != AV_NOPTS_VALUE)
+            duration = static_cast<double>(s->duration) * timeBase;
+        else if (format->duration != AV_NOPTS_VALUE)
+            duration = static_cast<double>(format->duration) / AV_TIME_BASE;
         packet = av_packet_alloc();
         pending = av_frame_alloc();
         shown = av_frame_alloc();
@@ -104,7 +113,8 @@ struct VideoPlayer::Decoder {
             int r = avcodec_receive_frame(codec, pending);
             if (r == 0) {
                 int64_t ts = pending->best_effort_timestamp;
-                double pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * timeBase - startTime : lastPts + frameDuration;
+                double pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * timeBase - startTime
+                                                  : lastPts + frameDuration;
                 lastPts = pts;
                 hasPending = true;
                 return 1;
@@ -118,7 +128,8 @@ struct VideoPlayer::Decoder {
                 draining = true;
                 continue;
             }
-            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) < 0 && ++badPackets > kMaxBadPackets) {
+            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) < 0 &&
+                ++badPackets > kMaxBadPackets) {
                 av_packet_unref(packet);
                 return error = "the video stream cannot be decoded", -1;
             }
@@ -129,10 +140,10 @@ struct VideoPlayer::Decoder {
     double PendingPts() const { return lastPts; }
 
     bool Rewind(std::string& error) {
-        int r = av_seek_frame(format, stream, format->streams[stream]->start_time != AV_NOPTS_VALUE
-                                                  ? format->streams[stream]->start_time
-                                                  : 0,
-                              AVSEEK_FLAG_BACKWARD);
+        int r = av_seek_frame(
+            format, stream,
+            format->streams[stream]->start_time != AV_NOPTS_VALUE ? format->streams[stream]->start_time : 0,
+            AVSEEK_FLAG_BACKWARD);
         if (r < 0) return error = "cannot rewind: " + AvError(r), false;
         avcodec_flush_buffers(codec);
         hasPending = hasShown = draining = atEnd = false;
@@ -142,8 +153,9 @@ struct VideoPlayer::Decoder {
 
     bool Convert(std::vector<uint8_t>& out, std::string& error) {
         AVFrame* f = shown;
-        scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
-                                      f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler =
+            sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                 f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return error = "cannot convert the frame's pixel format", false;
         out.resize(static_cast<size_t>(f->width) * static_cast<size_t>(f->height) * 4);
         uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
@@ -156,8 +168,12 @@ struct VideoPlayer::Decoder {
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
 
-bool VideoPlayer::isPrepared() const { return decoder != nullptr && version > 0; }
-double VideoPlayer::length() const { return decoder ? decoder->duration : 0.0; }
+bool VideoPlayer::isPrepared() const {
+    return decoder != nullptr && version > 0;
+}
+double VideoPlayer::length() const {
+    return decoder ? decoder->duration : 0.0;
+}
 
 void VideoPlayer::Fail(const std::string& message) {
     bool first = errorText.empty();
@@ -176,7 +192,8 @@ bool VideoPlayer::Open() {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path path = url;
-    if (path.is_relative() && !fs::exists(path, ec) && fs::exists(Content::Path(url), ec)) path = Content::Path(url);
+    if (path.is_relative() && !fs::exists(path, ec) && fs::exists(Content::Path(url), ec))
+        path = Content::Path(url);
     if (!fs::is_regular_file(path, ec)) return Fail("file not found"), false;
     auto d = std::make_unique<Decoder>();
     std::string error;
@@ -207,7 +224,9 @@ bool VideoPlayer::Play() {
     return !hasError();
 }
 
-void VideoPlayer::Pause() { playing = false; }
+void VideoPlayer::Pause() {
+    playing = false;
+}
 
 void VideoPlayer::Stop() {
     playing = false;
@@ -278,8 +297,12 @@ void VideoPlayer::OnEnable() {
     if (playOnAwake && !url.empty()) Play();
 }
 
-void VideoPlayer::OnDisable() { playing = false; }
+void VideoPlayer::OnDisable() {
+    playing = false;
+}
 
-void VideoPlayer::Update() { Advance(Time::unscaledDeltaTime()); }
+void VideoPlayer::Update() {
+    Advance(Time::unscaledDeltaTime());
+}
 
 }  // namespace engine

@@ -46,7 +46,7 @@ public:
     int width() const { return frameWidth; }
     int height() const { return frameHeight; }
     double time() const { return clock; }  // seconds into the video
-    double length() const;                  // 0 when unknown
+    double length() const;                 // 0 when unknown
     // The current frame: width × height × 4 bytes, top row first; empty before the first frame.
     const std::vector<uint8_t>& framePixels() const { return pixels; }
     // Grows by one every time framePixels() changes.

@@ -22,9 +22,12 @@ public:
         if (pixels.empty() || player.frameVersion() == uploaded) return false;
         int w = player.width(), h = player.height();
         if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return false;
-        if (!tex) tex = Texture2D::Create(w, h, pixels.data());
-        else if (tex->width() != w || tex->height() != h) tex->Replace(w, h, pixels.data());
-        else tex->Update(0, 0, w, h, pixels.data());
+        if (!tex)
+            tex = Texture2D::Create(w, h, pixels.data());
+        else if (tex->width() != w || tex->height() != h)
+            tex->Replace(w, h, pixels.data());
+        else
+            tex->Update(0, 0, w, h, pixels.data());
         uploaded = player.frameVersion();
         return true;
     }

@@ -21,7 +21,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<float>;
 
-Buffer Silence(double seconds) { return Buffer(static_cast<size_t>(seconds * kRate), 0.0f); }
+Buffer Silence(double seconds) {
+    return Buffer(static_cast<size_t>(seconds * kRate), 0.0f);
+}
 
 // Fixed-seed noise, so builds are reproducible.
 struct Noise {
@@ -32,17 +34,23 @@ struct Noise {
     }
 };
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 enum class Wave { Sine, Square, Triangle, Saw };
 
 double Osc(Wave w, double phase) {
     double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(2 * kPi * p);
-        case Wave::Square: return p < 0.5 ? 0.6 : -0.6;
-        case Wave::Triangle: return 4 * std::fabs(p - 0.5) - 1;
-        case Wave::Saw: return (2 * p - 1) * 0.6;
+        case Wave::Sine:
+            return std::sin(2 * kPi * p);
+        case Wave::Square:
+            return p < 0.5 ? 0.6 : -0.6;
+        case Wave::Triangle:
+            return 4 * std::fabs(p - 0.5) - 1;
+        case Wave::Saw:
+            return (2 * p - 1) * 0.6;
     }
     return 0;
 }
@@ -142,7 +150,8 @@ Buffer Revive() {
     Buffer b = Silence(0.9);
     const int notes[] = {72, 76, 79, 84, 88, 91};
     for (int i = 0; i < 6; ++i)
-        AddTone(b, i * 0.07, 0.9 - i * 0.07, NoteHz(notes[i]), NoteHz(notes[i]), Wave::Triangle, 0.6, 0.003, 0.18);
+        AddTone(b, i * 0.07, 0.9 - i * 0.07, NoteHz(notes[i]), NoteHz(notes[i]), Wave::Triangle, 0.6, 0.003,
+                0.18);
     AddTone(b, 0, 0.9, NoteHz(60), NoteHz(72), Wave::Sine, 0.3, 0.2, 0.4);
     Normalise(b, 0.7f);
     return b;
@@ -153,7 +162,8 @@ Buffer LevelUp() {
     const int notes[] = {67, 72, 76, 79};
     for (int i = 0; i < 4; ++i) {
         AddTone(b, i * 0.09, 0.3, NoteHz(notes[i]), NoteHz(notes[i]), Wave::Square, 0.35, 0.004, 0.1);
-        AddTone(b, i * 0.09, 0.3, NoteHz(notes[i] + 12), NoteHz(notes[i] + 12), Wave::Sine, 0.25, 0.004, 0.08);
+        AddTone(b, i * 0.09, 0.3, NoteHz(notes[i] + 12), NoteHz(notes[i] + 12), Wave::Sine, 0.25, 0.004,
+                0.08);
     }
     for (int n : {72, 76, 79, 84})  // the held final chord
         AddTone(b, 0.36, 0.74, NoteHz(n), NoteHz(n), Wave::Triangle, 0.35, 0.01, 0.3);
@@ -168,7 +178,7 @@ struct Song {
     std::vector<std::vector<int>> chords;  // one chord (root first) per bar
     std::vector<int> lead;                 // one note per half beat, 0 = rest
     Wave arpWave;
-    double drive;                          // 0 calm .. 1 busy drums
+    double drive;  // 0 calm .. 1 busy drums
 };
 
 Buffer Music(const Song& s) {
@@ -182,7 +192,8 @@ Buffer Music(const Song& s) {
         double t0 = static_cast<double>(bar) * 4 * beat;
         for (int q = 0; q < 4; ++q) {  // bass on every beat, an octave jump on the off-beats
             int note = chord[0] - 24 + ((q % 2) ? 12 : 0);
-            AddTone(b, t0 + q * beat, beat * 0.95, NoteHz(note), NoteHz(note), Wave::Triangle, 0.5, 0.005, beat * 0.6);
+            AddTone(b, t0 + q * beat, beat * 0.95, NoteHz(note), NoteHz(note), Wave::Triangle, 0.5, 0.005,
+                    beat * 0.6);
         }
         for (int e = 0; e < 8; ++e) {  // arpeggio in eighths
             int note = chord[static_cast<size_t>(e) % chord.size()] + (e >= 4 ? 12 : 0);
@@ -191,8 +202,10 @@ Buffer Music(const Song& s) {
         }
         for (int q = 0; q < 4; ++q) {
             double t = t0 + q * beat;
-            if (q % 2 == 0) AddTone(b, t, beat * 0.4, 150, 45, Wave::Sine, 0.8, 0.001, 0.08);  // kick
-            else AddNoise(b, t, beat * 0.3, 5000, 2500, 0.35 + 0.2 * s.drive, 0.001, 0.05, n);  // snare
+            if (q % 2 == 0)
+                AddTone(b, t, beat * 0.4, 150, 45, Wave::Sine, 0.8, 0.001, 0.08);  // kick
+            else
+                AddNoise(b, t, beat * 0.3, 5000, 2500, 0.35 + 0.2 * s.drive, 0.001, 0.05, n);  // snare
             if (s.drive > 0.5)  // hats on the off-beat eighths
                 AddNoise(b, t + beat / 2, beat * 0.1, 9000, 9000, 0.12, 0.001, 0.015, n);
         }
@@ -211,19 +224,39 @@ Buffer Music(const Song& s) {
 
 Buffer LobbyMusic() {
     // I - vi - IV - V in C, relaxed.
-    Song s{100, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
-           {72, 0, 76, 0, 79, 0, 76, 0, 72, 0, 69, 0, 72, 0, 0, 0, 69, 0, 72, 0, 77, 0, 76, 0, 74, 0, 0, 0, 71, 0, 74, 0,
-            72, 0, 76, 0, 79, 0, 81, 0, 79, 0, 76, 0, 72, 0, 0, 0, 77, 0, 76, 0, 74, 0, 72, 0, 71, 0, 74, 0, 72, 0, 0, 0},
-           Wave::Triangle, 0.2};
+    Song s{100,
+           {{60, 64, 67},
+            {57, 60, 64},
+            {53, 57, 60},
+            {55, 59, 62},
+            {60, 64, 67},
+            {57, 60, 64},
+            {53, 57, 60},
+            {55, 59, 62}},
+           {72, 0, 76, 0, 79, 0, 76, 0, 72, 0, 69, 0, 72, 0, 0,  0, 69, 0, 72, 0, 77, 0,
+            76, 0, 74, 0, 0,  0, 71, 0, 74, 0, 72, 0, 76, 0, 79, 0, 81, 0, 79, 0, 76, 0,
+            72, 0, 0,  0, 77, 0, 76, 0, 74, 0, 72, 0, 71, 0, 74, 0, 72, 0, 0,  0},
+           Wave::Triangle,
+           0.2};
     return Music(s);
 }
 
 Buffer MatchMusic() {
     // i - VI - III - VII in A minor, driving.
-    Song s{132, {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}},
-           {69, 72, 76, 72, 69, 0, 76, 0, 77, 76, 72, 0, 69, 0, 72, 0, 76, 79, 76, 72, 67, 0, 71, 0, 74, 0, 71, 0, 67, 0, 0, 0,
-            69, 72, 76, 72, 81, 0, 79, 0, 77, 76, 72, 0, 69, 0, 72, 0, 76, 79, 84, 79, 76, 0, 74, 0, 71, 0, 74, 0, 76, 0, 0, 0},
-           Wave::Saw, 0.8};
+    Song s{132,
+           {{57, 60, 64},
+            {53, 57, 60},
+            {60, 64, 67},
+            {55, 59, 62},
+            {57, 60, 64},
+            {53, 57, 60},
+            {60, 64, 67},
+            {55, 59, 62}},
+           {69, 72, 76, 72, 69, 0,  76, 0,  77, 76, 72, 0,  69, 0,  72, 0, 76, 79, 76, 72, 67, 0,
+            71, 0,  74, 0,  71, 0,  67, 0,  0,  0,  69, 72, 76, 72, 81, 0, 79, 0,  77, 76, 72, 0,
+            69, 0,  72, 0,  76, 79, 84, 79, 76, 0,  74, 0,  71, 0,  74, 0, 76, 0,  0,  0},
+           Wave::Saw,
+           0.8};
     return Music(s);
 }
 
@@ -248,9 +281,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Sound sounds[] = {
-        {"click", Click},   {"revive", Revive},          {"die", Die},
-        {"gem", Gem},       {"hit", Hit},                {"throw", Throw},
-        {"level_up", LevelUp}, {"music_lobby", LobbyMusic}, {"music_match", MatchMusic},
+        {"click", Click},
+        {"revive", Revive},
+        {"die", Die},
+        {"gem", Gem},
+        {"hit", Hit},
+        {"throw", Throw},
+        {"level_up", LevelUp},
+        {"music_lobby", LobbyMusic},
+        {"music_match", MatchMusic},
     };
     for (const Sound& s : sounds) {
         engine::PcmData pcm{kRate, 1, s.make()};

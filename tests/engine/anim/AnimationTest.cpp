@@ -188,7 +188,8 @@ TEST_F(AnimationTest, MissingClipOrNodeIsReportedNotFatal) {
     EXPECT_FALSE(anim->Play("nothing"));
     EXPECT_FALSE(anim->Play(3));
     EXPECT_TRUE(log.Contains("no clip 'nothing'"));
-    anim->AddClip(Parse(R"({ "name": "lost", "length": 1, "tracks": [ { "path": "Tail", "scale": [[0, [2, 2, 2]]] } ] })"));
+    anim->AddClip(Parse(
+        R"({ "name": "lost", "length": 1, "tracks": [ { "path": "Tail", "scale": [[0, [2, 2, 2]]] } ] })"));
     EXPECT_TRUE(anim->Play("lost"));
     EXPECT_TRUE(log.Contains("no node 'Tail'"));
     Frames(70);
@@ -217,7 +218,8 @@ TEST(AnimationClipTest, BadClipsNameTheJsonPath) {
         {R"({ "tracks": [ { "path": "A" } ] })", "/tracks/0: the track has no position"},
         {R"({ "tracks": [ { "scale": [[0, [1, 1, 1]]], "interpolation": "cubic" } ] })",
          "/tracks/0/interpolation"},
-        {R"({ "length": 1, "events": [ { "time": 2, "name": "Late" } ] })", "/length: keys or events lie beyond"},
+        {R"({ "length": 1, "events": [ { "time": 2, "name": "Late" } ] })",
+         "/length: keys or events lie beyond"},
         {R"({ "events": [ { "time": 0.1 } ] })", "/events/0: an event needs a \"name\""},
         {R"({ "events": [ { "time": -0.1, "name": "E" } ] })", "/events/0/time: event time is negative"},
         {R"([1, 2])", "expected a clip object"},

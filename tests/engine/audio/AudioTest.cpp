@@ -207,7 +207,8 @@ TEST(WavTest, EncodedStereoRoundTripsAndBadFilesAreRefused) {
     ASSERT_TRUE(DecodeWav(bytes, back, error)) << error;
     EXPECT_EQ(back.channels, 2);
     ASSERT_EQ(back.frames(), 3u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(back.samples[i], std::clamp(pcm.samples[i], -1.0f, 1.0f), 1e-4) << i;
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(back.samples[i], std::clamp(pcm.samples[i], -1.0f, 1.0f), 1e-4) << i;
 
     std::string noData = bytes.substr(0, 36);
     std::string badChannels = bytes;
@@ -259,7 +260,8 @@ TEST(AudioClipLoadTest, FindsSoundsOnTheSearchPathAndNamesWhereItLooked) {
     TempContent content;
     auto dir = content.dir / "extra";
     std::filesystem::create_directories(dir / "ui");
-    std::ofstream(dir / "ui" / "click.wav", std::ios::binary) << EncodeWav16({8000, 1, std::vector<float>(800, 0.1f)});
+    std::ofstream(dir / "ui" / "click.wav", std::ios::binary)
+        << EncodeWav16({8000, 1, std::vector<float>(800, 0.1f)});
     std::ofstream(dir / "broken.wav", std::ios::binary) << "RIFF";
     AudioClip::AddSearchPath(dir);
     std::string error;
@@ -299,8 +301,8 @@ namespace {
 TEST(GeneratedSoundsTest, EverySoundOfTheGameLoadsFromTheBuildTree) {
     AudioClip::ResetCache();
     const std::pair<const char*, float> sounds[] = {
-        {"click", 0.03f}, {"revive", 0.3f}, {"die", 0.3f}, {"gem", 0.1f}, {"hit", 0.05f},
-        {"throw", 0.1f}, {"level_up", 0.5f}, {"music_lobby", 8.0f}, {"music_match", 8.0f},
+        {"click", 0.03f}, {"revive", 0.3f},   {"die", 0.3f},         {"gem", 0.1f},         {"hit", 0.05f},
+        {"throw", 0.1f},  {"level_up", 0.5f}, {"music_lobby", 8.0f}, {"music_match", 8.0f},
     };
     for (const auto& [name, minLength] : sounds) {
         SCOPED_TRACE(name);

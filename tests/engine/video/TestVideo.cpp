@@ -46,9 +46,11 @@ std::string WriteTestVideo(const std::string& path, int width, int height, int f
     AVFrame* frame = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     if ((r = avcodec_open2(enc, codec, nullptr)) < 0) error = Err("open encoder", r);
-    if (error.empty() && (r = avcodec_parameters_from_context(st->codecpar, enc)) < 0) error = Err("parameters", r);
+    if (error.empty() && (r = avcodec_parameters_from_context(st->codecpar, enc)) < 0)
+        error = Err("parameters", r);
     st->time_base = enc->time_base;
-    if (error.empty() && (r = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) error = Err("open file", r);
+    if (error.empty() && (r = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        error = Err("open file", r);
     if (error.empty() && (r = avformat_write_header(fmt, nullptr)) < 0) error = Err("header", r);
     frame->format = enc->pix_fmt;
     frame->width = width;
@@ -62,14 +64,16 @@ std::string WriteTestVideo(const std::string& path, int width, int height, int f
         int u = (-38 * R - 74 * G + 112 * B + 128) / 256 + 128;
         int v = (112 * R - 94 * G - 18 * B + 128) / 256 + 128;
         for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col) frame->data[0][row * frame->linesize[0] + col] = static_cast<uint8_t>(y);
+            for (int col = 0; col < width; ++col)
+                frame->data[0][row * frame->linesize[0] + col] = static_cast<uint8_t>(y);
         for (int row = 0; row < height / 2; ++row)
             for (int col = 0; col < width / 2; ++col) {
                 frame->data[1][row * frame->linesize[1] + col] = static_cast<uint8_t>(u);
                 frame->data[2][row * frame->linesize[2] + col] = static_cast<uint8_t>(v);
             }
         frame->pts = static_cast<int64_t>(i);
-        if ((r = avcodec_send_frame(enc, frame)) < 0 || (r = Drain(enc, fmt, st, pkt)) < 0) error = Err("encode", r);
+        if ((r = avcodec_send_frame(enc, frame)) < 0 || (r = Drain(enc, fmt, st, pkt)) < 0)
+            error = Err("encode", r);
     }
     if (error.empty()) {
         avcodec_send_frame(enc, nullptr);

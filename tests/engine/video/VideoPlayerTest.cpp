@@ -15,12 +15,15 @@ namespace engine {
 namespace {
 namespace fs = std::filesystem;
 
-const std::vector<std::array<int, 3>> kColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}};
+const std::vector<std::array<int, 3>> kColours = {
+    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}};
 
 // The dominant colour of the centre pixel: 0 red, 1 green, 2 blue, 3 white, 4 black.
 int CentreColour(const VideoPlayer& v) {
     const auto& p = v.framePixels();
-    size_t i = (static_cast<size_t>(v.height() / 2) * static_cast<size_t>(v.width()) + static_cast<size_t>(v.width() / 2)) * 4;
+    size_t i = (static_cast<size_t>(v.height() / 2) * static_cast<size_t>(v.width()) +
+                static_cast<size_t>(v.width() / 2)) *
+               4;
     int r = p[i], g = p[i + 1], b = p[i + 2];
     EXPECT_EQ(p[i + 3], 255);
     if (r > 200 && g > 200 && b > 200) return 3;
