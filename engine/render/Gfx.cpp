@@ -67,6 +67,20 @@ std::shared_ptr<Texture2D> Builtin(const std::string& kind) {
     return nullptr;
 }
 
+// Art generated at build time lives in generated/ beside the executable or in a folder above it
+// (tests and benchmarks run from deeper in the build tree).
+fs::path GeneratedDir() {
+    static const fs::path dir = [] {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return fs::path();
+        for (fs::path d = exe.parent_path(); !d.empty() && d != d.root_path(); d = d.parent_path())
+            if (fs::is_directory(d / "generated", ec)) return d / "generated";
+        return fs::path();
+    }();
+    return dir;
+}
+
 bool ValidRgba(int w, int h) {
     return w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
@@ -126,6 +140,10 @@ std::shared_ptr<Texture2D> Texture2D::Find(const std::string& name) {
                                          Content::Path("generated"), Content::Path("generated/textures"),
                                          Content::Path("generated/sprites")};
         if (const char* env = std::getenv("ARENA_GENERATED"); env && *env) folders.emplace_back(env);
+        if (fs::path g = GeneratedDir(); !g.empty()) {
+            folders.push_back(g / "textures");
+            folders.push_back(g / "sprites");
+        }
         for (auto& f : c.extraFolders) folders.emplace_back(f);
         std::error_code ec;
         fs::path found;

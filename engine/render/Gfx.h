@@ -40,7 +40,9 @@ public:
                                              TextureWrap wrap = TextureWrap::Clamp);
     // A texture by resource name, cached: "builtin:white", "builtin:checker", "builtin:particle",
     // "builtin:soft" (a soft round blob, for shadows and glows), or NAME / NAME.png looked up in the
-    // texture folders (content/textures, content/sprites, then the generated-art folders).
+    // texture folders: content/textures, content/sprites, content/generated, $ARENA_GENERATED, the
+    // build's generated/textures and generated/sprites (beside the executable or above it), then
+    // the folders given to AddSearchFolder.
     // nullptr with an error line naming the file when it is missing or not an image.
     static std::shared_ptr<Texture2D> Find(const std::string& name);
     // Reads a PNG/JPEG/TGA file; nullptr with ERROR set when it cannot.
