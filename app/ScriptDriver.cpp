@@ -1,9 +1,298 @@
+// The automation driver: runs a script of one command a line against the running game, headless
+// or in a window. See docs/automation.md for the commands.
 #include "ScriptDriver.h"
 
-#include "engine/core/Log.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
-// Replaced by the automation driver of the UI toolkit.
-int RunScript(const std::string& path, FrameRunner&) {
-    engine::Log::Error(path + ": this build has no script driver yet");
-    return 2;
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIInspect.h"
+
+namespace {
+
+using engine::Input;
+using engine::Node;
+using engine::PointerEvent;
+using engine::Vec2;
+using engine::Vec3;
+
+// The finger a `press` uses, so it never collides with a pointer a script holds down.
+constexpr int kPressPointer = 9;
+
+struct Command {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;  // whitespace-separated words after the name
+    std::string rest;               // the text after the name (type), or after PATH FIELD (expect)
+};
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// The text after the first N words of S.
+std::string After(const std::string& s, int n) {
+    size_t pos = 0;
+    for (int i = 0; i < n; ++i) {
+        pos = s.find_first_not_of(" \t", pos);
+        if (pos == std::string::npos) return "";
+        pos = s.find_first_of(" \t", pos);
+        if (pos == std::string::npos) return "";
+    }
+    return Trim(s.substr(pos));
+}
+
+std::optional<double> Number(const std::string& s) {
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> Integer(const std::string& s) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || v < -1000000000L || v > 1000000000L) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// Checks one command's shape; returns an empty string when it is well formed.
+std::string Check(const Command& c) {
+    const auto& a = c.args;
+    auto count = [&](size_t lo, size_t hi) { return a.size() >= lo && a.size() <= hi; };
+    if (c.name == "step") {
+        if (!count(1, 1) || !Integer(a[0]) || *Integer(a[0]) < 0) return "usage: step N (N frames, N >= 0)";
+    } else if (c.name == "wait") {
+        if (!count(1, 1) || !Number(a[0]) || *Number(a[0]) < 0) return "usage: wait SECONDS";
+    } else if (c.name == "press") {
+        if (!count(1, 1)) return "usage: press PATH";
+    } else if (c.name == "pointer") {
+        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !Number(a[1]) || !Number(a[2]) ||
+            (a.size() == 4 && !Integer(a[3])))
+            return "usage: pointer down|move|up X Y [ID]";
+    } else if (c.name == "key") {
+        if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up")) return "usage: key NAME [down|up]";
+        if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None) return "unknown key '" + a[0] + "'";
+    } else if (c.name == "type") {
+        if (c.rest.empty()) return "usage: type TEXT";
+    } else if (c.name == "expect") {
+        if (a.size() < 2) return "usage: expect PATH FIELD VALUE";
+    } else if (c.name == "dump") {
+        if (!count(1, 1) || (a[0] != "ui" && a[0] != "scene")) return "usage: dump ui|scene";
+    } else if (c.name == "prefs") {
+        if (!count(2, 2) || a[0] != "get") return "usage: prefs get KEY";
+    } else if (c.name == "screenshot") {
+        if (!count(1, 1)) return "usage: screenshot FILE";
+    } else if (c.name == "quit") {
+        if (!a.empty()) return "usage: quit";
+    } else {
+        return "unknown command '" + c.name + "'";
+    }
+    return "";
+}
+
+class Driver {
+public:
+    Driver(std::string file, FrameRunner& r) : path(std::move(file)), runner(r) {}
+
+    int Run(const std::vector<Command>& commands) {
+        for (const Command& c : commands) {
+            current = &c;
+            int rc = Execute(c);
+            if (rc >= 0) return rc;
+        }
+        return 0;
+    }
+
+private:
+    // -1 to go on, else the exit code.
+    int Execute(const Command& c) {
+        const auto& a = c.args;
+        if (c.name == "step") return Frames(*Integer(a[0]));
+        if (c.name == "wait") {
+            float delta = runner.FrameDelta() > 0 ? runner.FrameDelta() : 1.0f / 60;
+            return Frames(static_cast<int>(std::ceil(*Number(a[0]) / delta - 1e-6)));
+        }
+        if (c.name == "press") return Press(a[0]);
+        if (c.name == "pointer") {
+            Vec2 screen = engine::ui::Canvas::ReferenceToScreen(
+                {static_cast<float>(*Number(a[1])), static_cast<float>(*Number(a[2]))});
+            int id = a.size() == 4 ? *Integer(a[3]) : 0;
+            auto type = a[0] == "down" ? PointerEvent::Type::Down
+                        : a[0] == "move" ? PointerEvent::Type::Move
+                                         : PointerEvent::Type::Up;
+            Input::InjectPointer(type, screen, id);
+            return -1;
+        }
+        if (c.name == "key") {
+            engine::KeyCode key = engine::KeyCodeFromName(a[0]);
+            if (a.size() == 2) {
+                Input::InjectKey(key, a[1] == "down");
+                return -1;
+            }
+            Input::InjectKey(key, true);
+            if (int rc = Frames(1); rc >= 0) return rc;
+            Input::InjectKey(key, false);
+            return Frames(1);
+        }
+        if (c.name == "type") {
+            if (!engine::ui::EventSystem::focused()) return Fail("type: no input field has focus (press one first)");
+            std::string text = c.rest == "\"\"" ? "" : c.rest;
+            Input::InjectText(text);
+            return Frames(1);
+        }
+        if (c.name == "expect") return Expect(a[0], a[1], c.rest);
+        if (c.name == "dump") return Dump(a[0] == "ui");
+        if (c.name == "prefs") {
+            auto value = engine::Prefs::Store().Get(a[1]);
+            if (!value) std::printf("%s is not set\n", a[1].c_str());
+            else if (auto* s = std::get_if<std::string>(&*value)) std::printf("%s = %s\n", a[1].c_str(), s->c_str());
+            else std::printf("%s = %d\n", a[1].c_str(), std::get<int>(*value));
+            std::fflush(stdout);
+            return -1;
+        }
+        if (c.name == "screenshot") {
+            if (!runner.Screenshot(a[0])) return Fail("screenshot " + a[0] + ": could not be written");
+            return -1;
+        }
+        if (c.name == "quit") {
+            engine::Application::Quit();
+            return 0;
+        }
+        return -1;
+    }
+
+    int Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            if (!runner.Frame()) return 0;  // the game asked to quit: the script ends there
+        return -1;
+    }
+
+    int Fail(const std::string& message) {
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), current->line, message.c_str());
+        std::fflush(stderr);
+        return 1;
+    }
+
+    Node* Find(const std::string& nodePath, std::string& error) {
+        Node* n = engine::World::Get().FindNode(nodePath);
+        if (!n) error = "no node at '" + nodePath + "'";
+        return n;
+    }
+
+    int Press(const std::string& nodePath) {
+        std::string error;
+        Node* n = Find(nodePath, error);
+        if (!n) return Fail("press " + nodePath + ": " + error);
+        if (!n->activeInHierarchy()) return Fail("press " + nodePath + ": the node is not active");
+        auto* rt = n->GetComponent<engine::ui::RectTransform>();
+        auto* canvas = engine::ui::Canvas::Of(*n);
+        if (!rt || !canvas) return Fail("press " + nodePath + ": not a widget on a canvas");
+        Vec3 corners[4];
+        rt->GetWorldCorners(corners);
+        Vec2 screen = canvas->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+        // A tap lands on whatever is on top there, as a player's would; say so when that is not
+        // the widget the script meant.
+        Node* top = engine::ui::EventSystem::Raycast(screen);
+        if (!top) return Fail("press " + nodePath + ": nothing there takes pointers");
+        if (top != n && !top->IsChildOf(*n)) return Fail("press " + nodePath + ": covered by " + top->Path());
+        Input::InjectPointer(PointerEvent::Type::Down, screen, kPressPointer);
+        if (int rc = Frames(1); rc >= 0) return rc;
+        Input::InjectPointer(PointerEvent::Type::Up, screen, kPressPointer);
+        return Frames(1);
+    }
+
+    int Expect(const std::string& nodePath, const std::string& field, const std::string& rawValue) {
+        std::string expected = rawValue == "\"\"" ? "" : rawValue;
+        std::string error;
+        Node* n = Find(nodePath, error);
+        std::string actual;
+        if (!n) {
+            // A node that does not exist is not active, and has nothing else to read.
+            if (field != "active") return Fail("expect " + nodePath + " " + field + ": " + error);
+            actual = "false";
+        } else {
+            auto value = engine::ui::UIInspect::Read(*n, field, error);
+            if (!value) return Fail("expect " + nodePath + " " + field + ": " + error);
+            actual = *value;
+        }
+        if (!engine::ui::UIInspect::Matches(expected, actual))
+            return Fail("expect " + nodePath + " " + field + ": expected '" + expected + "', got '" + actual + "'");
+        return -1;
+    }
+
+    int Dump(bool uiOnly) {
+        std::string out;
+        engine::World::Get().ForEachRoot([&](Node& root) {
+            if (uiOnly) {
+                for (auto* c : root.GetComponentsInChildren<engine::ui::Canvas>(true))
+                    if (!c->node().parent() || !c->node().parent()->GetComponentInParent<engine::ui::Canvas>())
+                        out += engine::ui::UIInspect::Dump(c->node());
+            } else {
+                out += engine::ui::UIInspect::Dump(root);
+            }
+        });
+        std::fputs(out.c_str(), stdout);
+        std::fflush(stdout);
+        return -1;
+    }
+
+    std::string path;
+    FrameRunner& runner;
+    const Command* current = nullptr;
+};
+
+}  // namespace
+
+int RunScript(const std::string& path, FrameRunner& runner) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());
+        return 2;
+    }
+    // Check every line before running any, so a typo at the end does not waste a long run.
+    std::vector<Command> commands;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string text = Trim(line);
+        if (text.empty() || text[0] == '#') continue;
+        Command c;
+        c.line = number;
+        std::istringstream words(text);
+        words >> c.name;
+        for (std::string w; words >> w;) c.args.push_back(w);
+        if (c.name == "type") c.rest = After(text, 1);
+        if (c.name == "expect") c.rest = After(text, 3);
+        if (c.name == "expect" && c.rest.empty()) {
+            std::fprintf(stderr, "%s:%d: bad line '%s': usage: expect PATH FIELD VALUE (\"\" for empty)\n",
+                         path.c_str(), number, text.c_str());
+            return 2;
+        }
+        if (std::string why = Check(c); !why.empty()) {
+            std::fprintf(stderr, "%s:%d: bad line '%s': %s\n", path.c_str(), number, text.c_str(), why.c_str());
+            return 2;
+        }
+        commands.push_back(std::move(c));
+    }
+    return Driver(path, runner).Run(commands);
 }
