@@ -31,6 +31,12 @@ struct KeyEv {
 struct TextEv {
     std::string text;
 };
+struct CompositionEv {
+    std::string text;
+};
+struct KeyRepeatEv {
+    KeyCode key;
+};
 struct PointerEv {
     PointerEvent::Type type;
     Vec2 position;
@@ -58,8 +64,8 @@ struct PadConnectEv {
     bool connected;
 };
 struct ReleaseAllEv {};
-using Event = std::variant<KeyEv, TextEv, PointerEv, MouseMoveEv, ScrollEv, PadButtonEv, PadAxisEv,
-                           PadConnectEv, ReleaseAllEv>;
+using Event = std::variant<KeyEv, KeyRepeatEv, TextEv, CompositionEv, PointerEv, MouseMoveEv, ScrollEv,
+                           PadButtonEv, PadAxisEv, PadConnectEv, ReleaseAllEv>;
 
 struct Pad {
     std::bitset<kButtons> held;
@@ -83,8 +89,9 @@ struct State {
     std::vector<Event> staged;
     int64_t appliedFrame = -1;
 
-    std::bitset<kKeys> keyHeld, keyDown, keyUp;
+    std::bitset<kKeys> keyHeld, keyDown, keyUp, keyRepeat;
     std::string text;
+    std::string composition;
 
     std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
     Vec2 mousePos{0, 0};
@@ -203,8 +210,15 @@ void Apply(const Event& ev) {
                 if (e.key == KeyCode::None || k >= kKeys || s.keyHeld[k] == e.down) return;
                 s.keyHeld[k] = e.down;
                 (e.down ? s.keyDown : s.keyUp)[k] = true;
+                if (e.down) s.keyRepeat[k] = true;
+            } else if constexpr (std::is_same_v<T, KeyRepeatEv>) {
+                auto k = static_cast<size_t>(e.key);
+                if (k < kKeys && s.keyHeld[k]) s.keyRepeat[k] = true;
             } else if constexpr (std::is_same_v<T, TextEv>) {
                 s.text += e.text;
+                s.composition.clear();  // committing ends the composition
+            } else if constexpr (std::is_same_v<T, CompositionEv>) {
+                s.composition = e.text;
             } else if constexpr (std::is_same_v<T, PointerEv>) {
                 ApplyPointer(e);
             } else if constexpr (std::is_same_v<T, MouseMoveEv>) {
@@ -266,6 +280,7 @@ void Sync() {
     s.appliedFrame = frame;
     s.keyDown.reset();
     s.keyUp.reset();
+    s.keyRepeat.reset();
     s.text.clear();
     s.mouseDown = {};
     s.mouseUp = {};
@@ -302,6 +317,11 @@ bool Input::GetKeyUp(KeyCode key) {
     auto k = static_cast<size_t>(key);
     return k < kKeys && S().keyUp[k];
 }
+bool Input::GetKeyRepeat(KeyCode key) {
+    Sync();
+    auto k = static_cast<size_t>(key);
+    return k < kKeys && S().keyRepeat[k];
+}
 bool Input::anyKeyDown() {
     Sync();
     const State& s = S();
@@ -311,6 +331,10 @@ bool Input::anyKeyDown() {
 const std::string& Input::inputString() {
     Sync();
     return S().text;
+}
+const std::string& Input::compositionString() {
+    Sync();
+    return S().composition;
 }
 
 bool Input::GetMouseButton(int button) {
@@ -412,6 +436,12 @@ bool Input::textInputActive() {
 
 void Input::InjectKey(KeyCode key, bool down) {
     Stage(KeyEv{key, down});
+}
+void Input::InjectKeyRepeat(KeyCode key) {
+    Stage(KeyRepeatEv{key});
+}
+void Input::InjectComposition(std::string_view utf8) {
+    Stage(CompositionEv{std::string(utf8)});
 }
 void Input::InjectText(std::string_view utf8) {
     if (!utf8.empty()) Stage(TextEv{std::string(utf8)});

@@ -38,9 +38,15 @@ public:
     static bool GetKey(KeyCode key);      // held this frame
     static bool GetKeyDown(KeyCode key);  // went down since the previous frame
     static bool GetKeyUp(KeyCode key);    // went up since the previous frame
+    // Went down, or was auto-repeated by the system while held, since the previous frame
+    // (text editing: a held Backspace keeps deleting).
+    static bool GetKeyRepeat(KeyCode key);
     static bool anyKeyDown();
     // UTF-8 text typed since the previous frame (text input, not key presses).
     static const std::string& inputString();
+    // The text an input method is composing but has not committed yet (Korean syllables being
+    // built); "" when none. It stays until the method changes or commits it.
+    static const std::string& compositionString();
 
     // Mouse: button 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);
@@ -74,7 +80,9 @@ public:
 
     // Injection for tests and the automation driver; same path as real device events.
     static void InjectKey(KeyCode key, bool down);
+    static void InjectKeyRepeat(KeyCode key);
     static void InjectText(std::string_view utf8);
+    static void InjectComposition(std::string_view utf8);
     static void InjectPointer(PointerEvent::Type type, Vec2 screenPosition, int pointerId = kMousePointerId,
                               int mouseButton = 0);
     static void InjectMouseMove(Vec2 screenPosition);

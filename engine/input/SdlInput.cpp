@@ -262,12 +262,18 @@ void HandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat) break;
-            if (KeyCode k = FromScancode(e.key.keysym.scancode); k != KeyCode::None)
-                Input::InjectKey(k, e.type == SDL_KEYDOWN);
+            if (KeyCode k = FromScancode(e.key.keysym.scancode); k != KeyCode::None) {
+                if (!e.key.repeat)
+                    Input::InjectKey(k, e.type == SDL_KEYDOWN);
+                else if (e.type == SDL_KEYDOWN)
+                    Input::InjectKeyRepeat(k);
+            }
             break;
         case SDL_TEXTINPUT:
             Input::InjectText(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            Input::InjectComposition(e.edit.text);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger already reported it

@@ -56,10 +56,19 @@ TEST_F(InputTest, EventsAreSeenEvenWhenNothingAskedForAFrame) {
 }
 
 TEST_F(InputTest, TextTypedBetweenFramesIsTheNextFramesInputString) {
-    Input::InjectText("가");
+    Input::InjectComposition("ㅎ");
+    Frame();
+    EXPECT_EQ(Input::compositionString(), "ㅎ");
+    Input::InjectComposition("한");
+    Frame();
+    Frame();
+    EXPECT_EQ(Input::compositionString(), "한") << "a composition stays until it changes or commits";
+    EXPECT_EQ(Input::inputString(), "");
+    Input::InjectText("한");
     Input::InjectText("b");
     Frame();
-    EXPECT_EQ(Input::inputString(), "가b");
+    EXPECT_EQ(Input::inputString(), "한b");
+    EXPECT_EQ(Input::compositionString(), "");
     Frame();
     EXPECT_EQ(Input::inputString(), "");
 }

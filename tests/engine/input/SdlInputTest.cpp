@@ -54,13 +54,17 @@ TEST_F(SdlInputTest, KeysArePhysicalAndRepeatsAreNotPresses) {
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKeyRepeat(KeyCode::W)) << "a press counts as the first repeat";
     EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
     HandleSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W, 1));
     HandleSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK));
     Frame();
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::W)) << "a held key's auto-repeat is not a new press";
+    EXPECT_TRUE(Input::GetKeyRepeat(KeyCode::W)) << "but text editing sees it";
     EXPECT_TRUE(Input::GetKey(KeyCode::W));
     EXPECT_TRUE(Input::GetKey(KeyCode::Escape)) << "the device back key is Escape";
+    Frame();
+    EXPECT_FALSE(Input::GetKeyRepeat(KeyCode::W));
 }
 
 TEST_F(SdlInputTest, MouseIsFlippedToABottomLeftOriginAndTouchCopiesAreIgnored) {
