@@ -1,3 +1,8 @@
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/profile/ProfileJson.h"
@@ -205,4 +210,25 @@ TEST_F(ProfileTest, IdentityStrings) {
     ASSERT_EQ(key.size(), 10u);
     EXPECT_EQ(key.substr(0, 8), "0000BA0A");
     for (char c : key.substr(8)) EXPECT_NE(std::string("ABCDEFGHIJKLMNPQRSTUVWXYZ123456789").find(c), std::string::npos);
+}
+
+TEST_F(ProfileTest, FirstStartOnTheRealStoreInTheUserDataFolder) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("arena-profile-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    engine::Content::SetUserDataDir(dir);
+    engine::Prefs::Use(nullptr);  // the default store: prefs.sqlite in the user data folder
+    UserDataManager::instance()->Load();
+    UserData first = UserDataManager::instance()->userData;
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
+
+    engine::Prefs::Use(nullptr);  // a new process opens the file again
+    UserDataManager* again = Restart();
+    again->Load();
+    EXPECT_EQ(again->userData, first);
+    auto json = AES256Cipher::AES_decrypt(engine::Prefs::Store().GetString("GameData"), kProfileKey);
+    ASSERT_TRUE(json);
+    EXPECT_EQ(*json, ProfileJson::Write(first));
+    engine::Prefs::Use(nullptr);
+    engine::Content::SetUserDataDir("");
+    std::filesystem::remove_all(dir);
 }
