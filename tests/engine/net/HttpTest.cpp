@@ -33,6 +33,7 @@ public:
         server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("PNGDATA", "image/png");
         });
+        server.set_keep_alive_max_count(1);  // no idle connections to wait for at stop
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

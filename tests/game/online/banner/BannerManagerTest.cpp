@@ -42,6 +42,7 @@ public:
             }
             res.set_content(std::string(reinterpret_cast<const char*>(kPng), sizeof kPng), "image/png");
         });
+        server.set_keep_alive_max_count(1);  // no idle connections to wait for at stop
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
