@@ -30,8 +30,9 @@ public:
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
     // A material by resource name, cached: "default" (white, lit), "default-unlit", "sprite",
-    // "particle" (additive soft blob), or content/materials/NAME.json. nullptr with an error line
-    // naming the file when missing or malformed.
+    // "particle" (additive soft blob), "blob-shadow" (a soft dark disc under a figure), or
+    // content/materials/NAME.json. nullptr with an error line naming the file when missing or
+    // malformed.
     static std::shared_ptr<Material> Find(const std::string& name);
     // Parses a material object; false with ERROR naming the member when malformed.
     static bool Parse(const Json& json, Material& out, std::string& error);

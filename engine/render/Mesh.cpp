@@ -4,8 +4,10 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/render/GLDevice.h"
+#include "engine/render/ObjLoader.h"
 
 namespace engine {
 namespace {
@@ -82,6 +84,26 @@ void Mesh::ComputeBounds() {
 std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
     auto& c = Cache();
     if (auto it = c.find(name); it != c.end()) return it->second;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0) {
+        if (name.find("..") != std::string::npos || name[0] == '/') {
+            Log::Error("mesh '" + name + "': not a model name");
+            return nullptr;
+        }
+        std::string file = "models/" + name;
+        auto text = Content::ReadText(file);
+        if (!text) {
+            Log::Error("mesh '" + name + "': " + file + " is missing");
+            return nullptr;
+        }
+        std::string error;
+        auto mesh = ParseObj(*text, file, error);
+        if (!mesh) {
+            Log::Error("mesh '" + name + "': " + error);
+            return nullptr;
+        }
+        c[name] = mesh;
+        return mesh;
+    }
     const std::string prefix = "primitive:";
     if (name.rfind(prefix, 0) != 0) {
         Log::Error("mesh '" + name +

@@ -39,8 +39,9 @@ public:
 
     // A mesh by resource name, cached: "primitive:box", "primitive:sphere", "primitive:capsule",
     // "primitive:cylinder", "primitive:cone", "primitive:quad", "primitive:disc", "primitive:ring"
-    // ("primitive:ring:0.8" sets the inner radius as a fraction of the outer one), or a name given
-    // to Register. nullptr with an error line when unknown.
+    // ("primitive:ring:0.8" sets the inner radius as a fraction of the outer one), a model file
+    // "NAME.obj" under content/models/, or a name given to Register. nullptr with an error line
+    // when unknown or malformed.
     static std::shared_ptr<Mesh> Find(const std::string& name);
     static void Register(const std::string& name, std::shared_ptr<Mesh> mesh);
 

@@ -511,8 +511,9 @@ private:
         double now = tr.useUnscaledTime ? Time::realtimeSinceStartup() : Time::time();
         float endWidth = tr.endWidth < 0 ? tr.width : tr.endWidth;
         size_t n = pts.size();
-        std::vector<Vec3> left(n), right(n);
-        std::vector<Color> cols(n);
+        left.resize(n);
+        right.resize(n);
+        cols.resize(n);
         for (size_t i = 0; i < n; ++i) {
             Vec3 prev = pts[i > 0 ? i - 1 : i].position, next = pts[i + 1 < n ? i + 1 : i].position;
             Vec3 tangent = next - prev;
@@ -555,6 +556,8 @@ private:
     std::vector<Transparent> transparent;
     std::vector<std::pair<const ParticleSystem::Particle*, Vec3>> order;
     std::vector<QuadVertex> verts;
+    std::vector<Vec3> left, right;  // trail edges, kept between frames to avoid allocations
+    std::vector<Color> cols;
 };
 
 FrameRenderer& Frame() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ObjLoader.h"
 
 using namespace engine;
 
@@ -99,4 +100,55 @@ TEST(MeshTest, RegisteredMeshesAreFoundByNameAndBoundsFollowNewGeometry) {
     EXPECT_FLOAT_EQ(mesh->boundsMax().x, 4);
     EXPECT_FLOAT_EQ(mesh->boundsMax().y, 2);
     EXPECT_NEAR(mesh->boundsRadius(), glm::length(Vec3(2, 1, 0)), 1e-5);
+}
+
+TEST(MeshTest, ObjModelsLoadMirroredIntoOurAxesWithOutwardWinding) {
+    // A unit cube from a right-handed editor: quads, shared corners, no normals.
+    const char* cube = R"(# cube
+v -0.5 -0.5 -0.5
+v  0.5 -0.5 -0.5
+v  0.5  0.5 -0.5
+v -0.5  0.5 -0.5
+v -0.5 -0.5  0.5
+v  0.5 -0.5  0.5
+v  0.5  0.5  0.5
+v -0.5  0.5  0.5
+v  3.0  0.0  0.0
+f 1 4 3 2
+f 5 6 7 8
+f 1 5 8 4
+f 2 3 7 6
+f 4 8 7 3
+f -9 -8 -4 -5
+f 9 2 3
+)";
+    std::string error;
+    auto mesh = ParseObj(cube, "models/cube.obj", error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_EQ(mesh->triangleCount(), 13);
+    EXPECT_FLOAT_EQ(mesh->boundsMin().x, -3.0f) << "x is mirrored";
+    for (size_t i = 0; i < 12 * 3; i += 3) {  // the cube's faces point away from its centre
+        const auto& v = mesh->vertices();
+        const auto& idx = mesh->indices();
+        Vec3 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+        Vec3 n = glm::cross(b - a, c - a);
+        EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f) << "triangle " << i / 3;
+        EXPECT_GT(glm::dot(n, v[idx[i]].normal), 0.0f) << "triangle " << i / 3;
+    }
+
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"v 0 0\n", "models/bad.obj:1: expected 3 numbers"},
+        {"v 0 0 0\nv 1 0 0\n\nf 1 2 3\n", "models/bad.obj:4: face corner '3' refers to no vertex"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/x 2 3\n", "models/bad.obj:4: bad face corner '1/x'"},
+        {"v 0 0 0\nf 1 1\n", "models/bad.obj:2: a face needs at least three corners"},
+        {"# nothing\n", "models/bad.obj:1: no faces"},
+    };
+    for (const Bad& b : cases) {
+        EXPECT_EQ(ParseObj(b.text, "models/bad.obj", error), nullptr) << b.text;
+        EXPECT_EQ(error, b.message);
+    }
 }
