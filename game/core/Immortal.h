@@ -1,9 +1,7 @@
 #pragma once
-#include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "game/core/TypeName.h"
+#include "game/core/SingletonLookup.h"
 
 // A manager that is a scene component and survives scene loads; one per process, reached
 // through instance(). A second component of the same type destroys its own node at creation.
@@ -13,22 +11,7 @@ public:
     // The registered instance; else an active one found in the loaded scenes; else a new node
     // named after T carrying a T (unless creation is no longer allowed). None, with an error
     // line, when all of that fails.
-    static T* instance() {
-        if (T* t = m_Instance.get()) return t;
-        if (T* found = engine::World::Get().FindObjectOfType<T>()) {
-            m_Instance = found;
-            return found;
-        }
-        if (engine::Application::isQuitting()) canCreate = false;
-        if (canCreate) {
-            engine::Node* node = engine::Node::Create(TypeNameOf<T>());
-            T* created = node->AddComponent<T>();
-            if (!m_Instance && created->IsAlive()) m_Instance = created;
-        }
-        if (T* t = m_Instance.get()) return t;
-        engine::Log::Error("Immortal Instance Init ERROR - " + TypeNameOf<T>());
-        return nullptr;
-    }
+    static T* instance() { return FindOrCreateSingleton<T>(m_Instance, canCreate, "Immortal"); }
     static bool CheckInstance() { return static_cast<bool>(m_Instance); }
 
     int InstanceID = 0;

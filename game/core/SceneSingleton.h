@@ -1,32 +1,14 @@
 #pragma once
-#include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "game/core/TypeName.h"
+#include "game/core/SingletonLookup.h"
 
 // A manager that is a scene component and lives and dies with its scene; reached through
 // instance(). When its scene is replaced, the next instance() finds or creates a fresh one.
 template <class T>
 class SceneSingleton : public engine::Component {
 public:
-    static T* instance() {
-        if (T* t = m_Instance.get()) return t;
-        if (T* found = engine::World::Get().FindObjectOfType<T>()) {
-            m_Instance = found;
-            return found;
-        }
-        if (engine::Application::isQuitting()) canCreate = false;
-        if (canCreate) {
-            engine::Node* node = engine::Node::Create(TypeNameOf<T>());
-            T* created = node->AddComponent<T>();
-            // A subclass with its own creation hook registers only here.
-            if (!m_Instance && created->IsAlive()) m_Instance = created;
-        }
-        if (T* t = m_Instance.get()) return t;
-        engine::Log::Error("SceneSingleton Instance Init ERROR - " + TypeNameOf<T>());
-        return nullptr;
-    }
+    static T* instance() { return FindOrCreateSingleton<T>(m_Instance, canCreate, "SceneSingleton"); }
     static bool IsInstance() { return static_cast<bool>(m_Instance); }
 
     int InstanceID = 0;
