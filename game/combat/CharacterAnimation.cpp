@@ -35,9 +35,10 @@ void CharacterAnimation::Awake() {
 
 void CharacterAnimation::Play(int animIndex, float speed) {
     engine::Animation* anim = player.get();
-    if (animIndex < 0 || animIndex >= static_cast<int>(animList.size()) || !animList[static_cast<size_t>(animIndex)] ||
-        !anim) {
-        engine::Log::Error("CharacterAnimation on " + node().name() + ": no clip number " + std::to_string(animIndex));
+    if (animIndex < 0 || animIndex >= static_cast<int>(animList.size()) ||
+        !animList[static_cast<size_t>(animIndex)] || !anim) {
+        engine::Log::Error("CharacterAnimation on " + node().name() + ": no clip number " +
+                           std::to_string(animIndex));
         return;
     }
     const auto& clip = animList[static_cast<size_t>(animIndex)];

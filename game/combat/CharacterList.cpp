@@ -6,4 +6,6 @@ const engine::Registration<CharacterList> reg("CharacterList", [](auto& f) {
 });
 }  // namespace
 
-void CharacterList::Init() { list = characterList; }
+void CharacterList::Init() {
+    list = characterList;
+}

@@ -5,8 +5,9 @@
 #include "engine/core/Node.h"
 #include "engine/render/ParticleSystem.h"
 
-bool engine::FieldTraits<EffectManager::EffectType>::Load(const engine::Json& j, EffectManager::EffectType& out,
-                                                           engine::LoadContext& ctx, const std::string& m) {
+bool engine::FieldTraits<EffectManager::EffectType>::Load(const engine::Json& j,
+                                                          EffectManager::EffectType& out,
+                                                          engine::LoadContext& ctx, const std::string& m) {
     if (j.is_number_integer()) {
         int v = j.get<int>();
         if (v < -1 || v > static_cast<int>(EffectManager::EffectType::Poison))

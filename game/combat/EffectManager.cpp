@@ -26,7 +26,9 @@ const char* EffectManager::NameOf(EffectType type) {
     return i >= 0 && i < static_cast<int>(std::size(kTypeNames)) ? kTypeNames[i] : "None";
 }
 
-void EffectManager::Start() { FillPools(); }
+void EffectManager::Start() {
+    FillPools();
+}
 
 void EffectManager::FillPools() {
     if (filled) return;
@@ -102,5 +104,6 @@ void EffectManager::ReturnEffect(engine::Node* effect) {
 size_t EffectManager::IdleCount(EffectType type) const {
     auto it = EffectPool.find(type);
     if (it == EffectPool.end()) return 0;
-    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const auto& r) { return static_cast<bool>(r); }));
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                             [](const auto& r) { return static_cast<bool>(r); }));
 }

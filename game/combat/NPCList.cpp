@@ -4,4 +4,6 @@ namespace {
 const engine::Registration<NPCList> reg("NPCList", [](auto& f) { f.Field("npcList", &NPCList::npcList); });
 }  // namespace
 
-void NPCList::Init() { list = npcList; }
+void NPCList::Init() {
+    list = npcList;
+}

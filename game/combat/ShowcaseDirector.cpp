@@ -64,7 +64,8 @@ void ShowcaseDirector::PlaceModels() {
 }
 
 void ShowcaseDirector::PlaceProps() {
-    float back = (static_cast<float>((modelCount() + perRow - 1) / std::max(1, perRow))) * spacing * 1.1f + 0.6f;
+    float back =
+        (static_cast<float>((modelCount() + perRow - 1) / std::max(1, perRow))) * spacing * 1.1f + 0.6f;
     for (size_t i = 0; i < weapons.size(); ++i) {
         engine::Node* w = engine::Instantiate(weapons[i].name, &node());
         if (!w) continue;
@@ -105,7 +106,8 @@ engine::Routine ShowcaseDirector::CycleClips() {
 
 engine::Routine ShowcaseDirector::FireEffects() {
     using Type = EffectManager::EffectType;
-    const Type oneShots[] = {Type::PlayerHit01, Type::PlayerHit02, Type::PlayerHit03, Type::PlayerDieCloud, Type::SpawnCloud};
+    const Type oneShots[] = {Type::PlayerHit01, Type::PlayerHit02, Type::PlayerHit03, Type::PlayerDieCloud,
+                             Type::SpawnCloud};
     const Type statuses[] = {Type::IceSlow, Type::Heal, Type::Poison};
     co_await engine::Wait(0.1f);
     for (;; ++round) {
@@ -115,7 +117,8 @@ engine::Routine ShowcaseDirector::FireEffects() {
         for (size_t i = 0; i < std::size(oneShots); ++i) {
             engine::Node* e = fx->GetEffect(oneShots[i]);
             if (!e) continue;
-            e->SetPosition(node().TransformPoint({(static_cast<float>(i) - (n - 1) * 0.5f) * 2.6f, 0.8f, -1.8f}));
+            e->SetPosition(
+                node().TransformPoint({(static_cast<float>(i) - (n - 1) * 0.5f) * 2.6f, 0.8f, -1.8f}));
             if (Effect* effect = e->GetComponent<Effect>()) effect->StartPlay(true);
         }
         // Status effects ride on models, like they do on fighters, and their owner takes them off.
@@ -141,7 +144,8 @@ engine::Routine ShowcaseDirector::ReturnLater(engine::Ref<engine::Node> effect, 
 }
 
 engine::Routine ShowcaseDirector::Blink() {
-    CharacterRenderer* look = models.empty() || !models[0] ? nullptr : models[0]->GetComponent<CharacterRenderer>();
+    CharacterRenderer* look =
+        models.empty() || !models[0] ? nullptr : models[0]->GetComponent<CharacterRenderer>();
     engine::Ref<CharacterRenderer> ref(look);
     for (bool on = true;; on = !on) {
         if (CharacterRenderer* r = ref.get()) r->SetImmortal(on);

@@ -18,12 +18,12 @@ public:
     std::vector<engine::TemplateRef> weapons;  // thrown-weapon looks shown behind the models
     engine::TemplateRef battleArea;            // shrinking ring
     engine::TemplateRef gem;
-    float spacing = 2.3f;             // between models in a row
+    float spacing = 2.3f;  // between models in a row
     int perRow = 6;
-    float clipInterval = 1.4f;        // seconds each clip plays before the next
-    float effectInterval = 0.6f;      // between rounds of effects
-    float statusTime = 1.8f;          // how long heal, slow and poison stay on a model
-    float blinkInterval = 0.12f;      // invulnerable look on the first model
+    float clipInterval = 1.4f;    // seconds each clip plays before the next
+    float effectInterval = 0.6f;  // between rounds of effects
+    float statusTime = 1.8f;      // how long heal, slow and poison stay on a model
+    float blinkInterval = 0.12f;  // invulnerable look on the first model
     float ringStartRadius = 9.0f;
     float ringEndRadius = 2.5f;
     float ringShrinkTime = 6.0f;

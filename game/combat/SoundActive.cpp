@@ -3,7 +3,8 @@
 #include "game/combat/SoundManager.h"
 
 namespace {
-const engine::Registration<SoundActive> reg("SoundActive", [](auto& f) { f.Field("clip", &SoundActive::clip); });
+const engine::Registration<SoundActive> reg("SoundActive",
+                                            [](auto& f) { f.Field("clip", &SoundActive::clip); });
 }  // namespace
 
 void SoundActive::OnEnable() {

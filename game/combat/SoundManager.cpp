@@ -21,7 +21,9 @@ const engine::Registration<SoundManager> reg("SoundManager", [](auto& f) {
 });
 }  // namespace
 
-void SoundManager::Start() { CreateVoices(); }
+void SoundManager::Start() {
+    CreateVoices();
+}
 
 engine::AudioSource* SoundManager::MakeSource(const char* name, float volume) {
     engine::Node* child = node().CreateChild(name);
@@ -36,7 +38,8 @@ void SoundManager::CreateVoices() {
     // A scene that names no music or click player still gets one.
     if (!BGPlayer) BGPlayer = MakeSource("BGPlayer", 1);
     if (!SoundPlayer01) SoundPlayer01 = MakeSource("SoundPlayer01", 1);
-    for (int i = 0; i < EffectSoundCountMy; ++i) audioSourcePoolMy.emplace_back(MakeSource("EffectSoundMy", 1));
+    for (int i = 0; i < EffectSoundCountMy; ++i)
+        audioSourcePoolMy.emplace_back(MakeSource("EffectSoundMy", 1));
     float otherVolume = static_cast<float>(ememySoundVolume) * 0.01f;
     for (int i = 0; i < EffectSoundCountOther; ++i)
         audioSourcePoolOthers.emplace_back(MakeSource("EffectSoundOther", otherVolume));

@@ -14,7 +14,9 @@ const engine::Registration<PlayCameraController> reg("PlayCameraController", [](
 });
 
 // Lower bound first, then the upper one: with a misordered pair the upper bound wins.
-float ClampLowThenHigh(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float ClampLowThenHigh(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
 }  // namespace
 
 void PlayCameraController::Init() {
@@ -22,7 +24,9 @@ void PlayCameraController::Init() {
     camera = node().GetComponent<engine::Camera>();
 }
 
-void PlayCameraController::ResetPosition() { node().SetPosition(initPos); }
+void PlayCameraController::ResetPosition() {
+    node().SetPosition(initPos);
+}
 
 float PlayCameraController::SmoothDamp(float current, float target, float& velocity, float smoothTime,
                                        float deltaTime) {

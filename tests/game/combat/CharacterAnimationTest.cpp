@@ -59,8 +59,9 @@ protected:
 };
 
 TEST_F(CharacterAnimationTest, EveryClipEndsWithOneEndEventThatFiresOncePerPlay) {
-    auto* ca = Build({Clip(R"({"name": "stand", "length": 0.5, "events": [{"time": 0.2, "name": "OnAnimThrow"}]})"),
-                      Clip(R"({"name": "hit", "length": 0.5, "events": [{"time": 0.3, "name": "OnAnimEnd"}]})")});
+    auto* ca =
+        Build({Clip(R"({"name": "stand", "length": 0.5, "events": [{"time": 0.2, "name": "OnAnimThrow"}]})"),
+               Clip(R"({"name": "hit", "length": 0.5, "events": [{"time": 0.3, "name": "OnAnimEnd"}]})")});
     ASSERT_EQ(ca->animList.size(), 2u);
     // Added at the end of the clip that had none; the authored one is left alone.
     ASSERT_EQ(ca->animList[0]->events().size(), 2u);
@@ -102,7 +103,8 @@ TEST_F(CharacterAnimationTest, PlayRestartsTheSlotAtTheGivenSpeed) {
 
 TEST_F(CharacterAnimationTest, SlotsSharingOneClipFileKeepTheirOwnCopies) {
     // attack and attack2 both use a clip named "attack"; each slot plays its own copy.
-    auto* ca = Build({Clip(R"({"name": "attack", "length": 0.4})"), Clip(R"({"name": "attack", "length": 0.4})")});
+    auto* ca =
+        Build({Clip(R"({"name": "attack", "length": 0.4})"), Clip(R"({"name": "attack", "length": 0.4})")});
     ca->Play(0, 1);
     EXPECT_EQ(ca->GetAnimation()->currentClip(), ca->animList[0].get());
     ca->Play(1, 1);

@@ -74,7 +74,8 @@ TEST_F(PresentationContentTest, EveryFighterOfTheTablesAndEachNPCKindHasAComplet
     std::vector<engine::TemplateRef> models = CharacterList::instance()->GetList();
     std::vector<int> numbers = FighterNumbersOfTheTable();
     ASSERT_FALSE(numbers.empty());
-    for (int no : numbers) ASSERT_LE(no, static_cast<int>(models.size())) << "fighter " << no << " has no model";
+    for (int no : numbers)
+        ASSERT_LE(no, static_cast<int>(models.size())) << "fighter " << no << " has no model";
     ASSERT_EQ(NPCList::instance()->GetList().size(), 2u);
     for (const auto& t : NPCList::instance()->GetList()) models.push_back(t);
 
@@ -164,7 +165,8 @@ TEST_F(PresentationContentTest, EveryEffectTypeIsPooledAndItsParticlesFitItsPlay
             if (status) continue;
             float lastBurst = 0;
             for (const auto& b : ps->bursts) lastBurst = std::max(lastBurst, b.time);
-            EXPECT_LE(ps->startDelay + lastBurst + ps->startLifetime.Largest(), effect->LongestDuration() + 1e-4f);
+            EXPECT_LE(ps->startDelay + lastBurst + ps->startLifetime.Largest(),
+                      effect->LongestDuration() + 1e-4f);
         }
         fx->ReturnEffect(e);
     }

@@ -49,7 +49,8 @@ protected:
     std::vector<engine::AudioSource*> Voices(const char* name) const {
         std::vector<engine::AudioSource*> out;
         for (int i = 0; i < sound->node().childCount(); ++i)
-            if (sound->node().child(i)->name() == name) out.push_back(sound->node().child(i)->GetComponent<engine::AudioSource>());
+            if (sound->node().child(i)->name() == name)
+                out.push_back(sound->node().child(i)->GetComponent<engine::AudioSource>());
         return out;
     }
 

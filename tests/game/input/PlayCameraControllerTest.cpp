@@ -48,10 +48,10 @@ TEST_F(PlayCameraControllerTest, ZeroSmoothTimeSnapsOntoTheClampedTargetEveryFra
         engine::Vec3 camera;
     };
     const Case cases[] = {
-        {{3, 0, 4}, {3, 12, -4}},       // inside: fighter's x, z + DistanceZ, own height
-        {{25, 0, 2}, {10, 12, -6}},     // beyond the right edge
+        {{3, 0, 4}, {3, 12, -4}},         // inside: fighter's x, z + DistanceZ, own height
+        {{25, 0, 2}, {10, 12, -6}},       // beyond the right edge
         {{-40, 3, -30}, {-10, 12, -20}},  // beyond the left and near edges; the fighter's y is ignored
-        {{0, 0, 30}, {0, 12, 5}},       // beyond the far edge
+        {{0, 0, 30}, {0, 12, 5}},         // beyond the far edge
     };
     cam->SetCharacter(fighter);
     for (const Case& c : cases) {
