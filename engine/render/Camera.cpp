@@ -59,9 +59,10 @@ struct FieldTraits<LayerMask> {
 };
 
 namespace {
+// Never freed, like the renderer's list of renderers.
 std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> list;
-    return list;
+    static auto* list = new std::vector<Camera*>();
+    return *list;
 }
 
 // Registered by hand: the culling mask reads layer names into the int field.
@@ -187,6 +188,10 @@ void Camera::OnEnable() {
     Cameras().push_back(this);
 }
 void Camera::OnDisable() {
+    std::erase(Cameras(), this);
+}
+
+Camera::~Camera() {
     std::erase(Cameras(), this);
 }
 

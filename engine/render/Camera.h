@@ -16,6 +16,7 @@ namespace engine {
 //   {"Camera": {"fieldOfView": 50, "clearFlags": "skybox", "cullingMask": ["Default", "Floor"]}}
 class Camera : public Component {
 public:
+    ~Camera() override;
     enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
     bool orthographic = false;

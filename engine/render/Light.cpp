@@ -24,9 +24,10 @@ struct FieldTraits<Light::Shadows> {
 };
 
 namespace {
+// Never freed, like the renderer's list of renderers.
 std::vector<Light*>& Lights() {
-    static std::vector<Light*> list;
-    return list;
+    static auto* list = new std::vector<Light*>();
+    return *list;
 }
 
 const Registration<Light> reg("Light", [](auto& f) {
@@ -51,6 +52,10 @@ void Light::OnEnable() {
     Lights().push_back(this);
 }
 void Light::OnDisable() {
+    std::erase(Lights(), this);
+}
+
+Light::~Light() {
     std::erase(Lights(), this);
 }
 

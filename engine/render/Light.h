@@ -11,6 +11,7 @@ namespace engine {
 //   {"Light": {"color": "#FFF4E0", "intensity": 1.1, "shadows": "soft", "ambientColor": "#5A6478"}}
 class Light : public Component {
 public:
+    ~Light() override;
     enum class Shadows { None, Hard, Soft };
 
     Color color;

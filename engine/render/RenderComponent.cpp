@@ -2,9 +2,10 @@
 
 namespace engine {
 namespace {
+// Never freed: renderers destroyed during static destruction may still unlist themselves.
 std::vector<RenderComponent*>& List() {
-    static std::vector<RenderComponent*> list;
-    return list;
+    static auto* list = new std::vector<RenderComponent*>();
+    return *list;
 }
 }  // namespace
 
@@ -38,6 +39,10 @@ void RenderComponent::OnDisable() {
 
 void RenderComponent::OnDestroy() {
     OnDisable();
+}
+
+RenderComponent::~RenderComponent() {
+    RenderComponent::OnDisable();
 }
 
 }  // namespace engine

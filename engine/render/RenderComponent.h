@@ -15,6 +15,7 @@ class QuadBatch;
 // node is active.
 class RenderComponent : public Component {
 public:
+    ~RenderComponent() override;
     // The material, usually shared with other renderers; null draws the kind's default.
     std::shared_ptr<Material> sharedMaterial;
     // This renderer's own material: on first use (or after sharedMaterial was replaced) the shared
