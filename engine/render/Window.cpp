@@ -201,7 +201,9 @@ bool Window::Present() {
         for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
         std::string error;
         if (WritePng(screenshotPath, w, h, flipped.data(), error)) {
-            Log::Info("screenshot " + screenshotPath);
+            const RenderStats& stats = RenderStats::Frame();
+            Log::Info("screenshot " + screenshotPath + " (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
+                      std::to_string(stats.drawCalls) + " draw calls)");
         } else {
             Log::Error("screenshot " + error);
             ok = false;
