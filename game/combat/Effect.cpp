@@ -5,26 +5,6 @@
 #include "engine/core/Node.h"
 #include "engine/render/ParticleSystem.h"
 
-bool engine::FieldTraits<EffectManager::EffectType>::Load(const engine::Json& j,
-                                                          EffectManager::EffectType& out,
-                                                          engine::LoadContext& ctx, const std::string& m) {
-    if (j.is_number_integer()) {
-        int v = j.get<int>();
-        if (v < -1 || v > static_cast<int>(EffectManager::EffectType::Poison))
-            return ctx.Fail(m, "no effect type " + std::to_string(v)), false;
-        out = static_cast<EffectManager::EffectType>(v);
-        return true;
-    }
-    if (j.is_string()) {
-        std::string name = j.get<std::string>();
-        out = EffectManager::TypeFromName(name);
-        if (out == EffectManager::EffectType::None && name != "None")
-            return ctx.Fail(m, "no effect type '" + name + "'"), false;
-        return true;
-    }
-    return ctx.Fail(m, "expected an effect type name or number"), false;
-}
-
 namespace {
 const engine::Registration<Effect> reg("Effect", [](auto& f) {
     f.Field("effectType", &Effect::effectType).Field("selfDestroyTime", &Effect::selfDestroyTime);

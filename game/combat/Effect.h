@@ -24,10 +24,3 @@ private:
     engine::Routine ReturnAfter(float seconds);
     engine::RoutineHandle returnRoutine;
 };
-
-// "effectType": "PlayerHit01" (or its number) in templates.
-template <>
-struct engine::FieldTraits<EffectManager::EffectType> {
-    static bool Load(const engine::Json& j, EffectManager::EffectType& out, engine::LoadContext& ctx,
-                     const std::string& m);
-};

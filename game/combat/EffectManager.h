@@ -51,3 +51,10 @@ private:
     bool filled = false;
     std::vector<std::pair<EffectType, std::string>> templateTypes;  // in EffectList order
 };
+
+// "effectType": "PlayerHit01" (or its number) in templates.
+template <>
+struct engine::FieldTraits<EffectManager::EffectType> {
+    static bool Load(const engine::Json& j, EffectManager::EffectType& out, engine::LoadContext& ctx,
+                     const std::string& m);
+};
