@@ -44,8 +44,10 @@ int RunPrefs(const AppOptions&, const std::vector<std::string>& args) {
             std::fprintf(stderr, "arena prefs: no key '%s'\n", args[1].c_str());
             return 1;
         }
-        if (const int* i = std::get_if<int>(&*value)) std::printf("%d\n", *i);
-        else std::printf("%s\n", std::get<std::string>(*value).c_str());
+        if (const int* i = std::get_if<int>(&*value))
+            std::printf("%d\n", *i);
+        else
+            std::printf("%s\n", std::get<std::string>(*value).c_str());
         return 0;
     }
     if (verb == "set" && (args.size() == 3 || (args.size() == 4 && args[1] == "--int"))) {
@@ -78,6 +80,7 @@ int RunPrefs(const AppOptions&, const std::vector<std::string>& args) {
     return Usage();
 }
 
-const CommandRegistration reg("prefs", "prefs list|get KEY|set [--int] KEY VALUE|delete KEY: the preferences store",
+const CommandRegistration reg("prefs",
+                              "prefs list|get KEY|set [--int] KEY VALUE|delete KEY: the preferences store",
                               RunPrefs);
 }  // namespace

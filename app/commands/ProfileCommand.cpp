@@ -38,7 +38,8 @@ int RunProfile(const AppOptions&, const std::vector<std::string>& args) {
     }
     auto json = AES256Cipher::AES_decrypt(stored, keys->profileKey);
     if (!json) {
-        std::fprintf(stderr, "arena profile: the saved profile does not decrypt with the configured profile key\n");
+        std::fprintf(stderr,
+                     "arena profile: the saved profile does not decrypt with the configured profile key\n");
         return 1;
     }
     std::printf("%s\n", json->c_str());

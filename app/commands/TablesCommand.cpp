@@ -40,5 +40,6 @@ int RunCheckTables(const AppOptions&, const std::vector<std::string>& args) {
     return 0;
 }
 
-const CommandRegistration reg("check-tables", "check-tables [DIR]: report malformed designer tables", RunCheckTables);
+const CommandRegistration reg("check-tables", "check-tables [DIR]: report malformed designer tables",
+                              RunCheckTables);
 }  // namespace

@@ -28,7 +28,11 @@ inline std::vector<std::string> Split(const std::string& text, const std::regex&
     return out;
 }
 
-inline std::vector<std::string> SplitLines(const std::string& text) { return Split(text, LinePattern()); }
-inline std::vector<std::string> SplitFields(const std::string& line) { return Split(line, FieldPattern()); }
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    return Split(text, LinePattern());
+}
+inline std::vector<std::string> SplitFields(const std::string& line) {
+    return Split(line, FieldPattern());
+}
 
 }  // namespace RegexSplit

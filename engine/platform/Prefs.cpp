@@ -54,8 +54,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     if (sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        error = "cannot open preferences database '" + path.string() + "': " +
-                (db->handle ? sqlite3_errmsg(db->handle) : "out of memory");
+        error = "cannot open preferences database '" + path.string() +
+                "': " + (db->handle ? sqlite3_errmsg(db->handle) : "out of memory");
         return nullptr;
     }
     sqlite3_busy_timeout(db->handle, 2000);
@@ -76,12 +76,14 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         const char* sql;
     } statements[] = {
         {&db->get, "SELECT value FROM prefs WHERE key = ?1"},
-        {&db->set, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"},
+        {&db->set,
+         "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"},
         {&db->del, "DELETE FROM prefs WHERE key = ?1"},
         {&db->keys, "SELECT key FROM prefs ORDER BY key"},
     };
     for (auto& s : statements) {
-        if (sqlite3_prepare_v3(db->handle, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db->handle, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+            SQLITE_OK) {
             error = std::string("cannot prepare preferences statement: ") + sqlite3_errmsg(db->handle);
             return nullptr;
         }
@@ -185,7 +187,9 @@ std::unique_ptr<IPrefs>& Installed() {
 }
 }  // namespace
 
-std::filesystem::path Prefs::DefaultPath() { return Content::UserDataDir() / "prefs.sqlite"; }
+std::filesystem::path Prefs::DefaultPath() {
+    return Content::UserDataDir() / "prefs.sqlite";
+}
 
 IPrefs& Prefs::Store() {
     auto& store = Installed();
@@ -201,6 +205,8 @@ IPrefs& Prefs::Store() {
     return *store;
 }
 
-void Prefs::Use(std::unique_ptr<IPrefs> store) { Installed() = std::move(store); }
+void Prefs::Use(std::unique_ptr<IPrefs> store) {
+    Installed() = std::move(store);
+}
 
 }  // namespace engine

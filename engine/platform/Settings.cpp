@@ -104,6 +104,8 @@ const ISettings& Settings::Current() {
     return *s;
 }
 
-void Settings::Use(std::unique_ptr<ISettings> settings) { Installed() = std::move(settings); }
+void Settings::Use(std::unique_ptr<ISettings> settings) {
+    Installed() = std::move(settings);
+}
 
 }  // namespace engine

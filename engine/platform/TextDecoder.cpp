@@ -12,8 +12,10 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 const char* IconvName(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Utf8: return "UTF-8";
-        case TextEncoding::EucKr: return "CP949";
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::EucKr:
+            return "CP949";
     }
     return "UTF-8";
 }
@@ -61,6 +63,8 @@ const ITextDecoder& TextDecoding::Decoder() {
     return *d;
 }
 
-void TextDecoding::Use(std::unique_ptr<ITextDecoder> decoder) { Installed() = std::move(decoder); }
+void TextDecoding::Use(std::unique_ptr<ITextDecoder> decoder) {
+    Installed() = std::move(decoder);
+}
 
 }  // namespace engine

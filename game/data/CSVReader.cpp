@@ -12,7 +12,9 @@
 namespace {
 const engine::Registration<CSVReader> registration("CSVReader");
 
-bool StartsWith(std::string_view buffer, std::string_view mark) { return buffer.substr(0, mark.size()) == mark; }
+bool StartsWith(std::string_view buffer, std::string_view mark) {
+    return buffer.substr(0, mark.size()) == mark;
+}
 
 std::optional<std::string> ReadAllBytes(const std::filesystem::path& path) {
     std::error_code ec;
@@ -27,20 +29,31 @@ std::optional<std::string> ReadAllBytes(const std::filesystem::path& path) {
 
 const char* CSVReader::WebName(FileEncoding encoding) {
     switch (encoding) {
-        case FileEncoding::UTF8: return "utf-8";
-        case FileEncoding::BigEndianUnicode: return "utf-16BE";
-        case FileEncoding::UTF32: return "utf-32BE";
-        case FileEncoding::UTF7: return "utf-7";
-        case FileEncoding::Unicode: return "utf-16";
+        case FileEncoding::UTF8:
+            return "utf-8";
+        case FileEncoding::BigEndianUnicode:
+            return "utf-16BE";
+        case FileEncoding::UTF32:
+            return "utf-32BE";
+        case FileEncoding::UTF7:
+            return "utf-7";
+        case FileEncoding::Unicode:
+            return "utf-16";
     }
     return "";
 }
 
-void CSVReader::SetDataFolder(const std::filesystem::path& dir) { dataFolder = dir; }
+void CSVReader::SetDataFolder(const std::filesystem::path& dir) {
+    dataFolder = dir;
+}
 
-std::filesystem::path CSVReader::DataFolder() { return dataFolder.empty() ? engine::Content::Root() : dataFolder; }
+std::filesystem::path CSVReader::DataFolder() {
+    return dataFolder.empty() ? engine::Content::Root() : dataFolder;
+}
 
-void CSVReader::SetTableFolder(const std::filesystem::path& dir) { tableFolder = dir; }
+void CSVReader::SetTableFolder(const std::filesystem::path& dir) {
+    tableFolder = dir;
+}
 
 std::filesystem::path CSVReader::TablePath(const std::string& file) {
     constexpr std::string_view kTablePrefix = "Table/";
@@ -77,7 +90,8 @@ std::optional<CSVReader::FileEncoding> CSVReader::GetFileEncoding(std::string_vi
 
 std::string CSVReader::DecodeBytes(std::string_view buffer) {
     const engine::ITextDecoder& decoder = engine::TextDecoding::Decoder();
-    if (GetFileEncoding(buffer) == FileEncoding::UTF8) return decoder.ToUtf8(buffer.substr(3), engine::TextEncoding::Utf8);
+    if (GetFileEncoding(buffer) == FileEncoding::UTF8)
+        return decoder.ToUtf8(buffer.substr(3), engine::TextEncoding::Utf8);
     return decoder.ToUtf8(buffer, engine::TextEncoding::EucKr);
 }
 
@@ -110,7 +124,9 @@ CSVReader::ParseReport CSVReader::ParseDataReport(std::string_view fileContent) 
     return report;
 }
 
-TableRows CSVReader::ParseData(std::string_view fileContent) { return std::move(ParseDataReport(fileContent).rows); }
+TableRows CSVReader::ParseData(std::string_view fileContent) {
+    return std::move(ParseDataReport(fileContent).rows);
+}
 
 std::optional<std::string> CSVReader::ReadAsset(const std::string& file) {
     auto bytes = ReadAllBytes(engine::Content::Path(file + ".csv"));

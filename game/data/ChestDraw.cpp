@@ -14,10 +14,12 @@ std::vector<FindChestInfo> BuildCandidates(const std::vector<const TableChestRew
     for (const TableChestRewardInfo* row : rewards) {
         if (row->itemType == RewardItemType::character) {
             if (owned.empty()) continue;
-            int weight = static_cast<int>(std::floor(static_cast<double>(row->prob) / static_cast<double>(owned.size())));
+            int weight = static_cast<int>(
+                std::floor(static_cast<double>(row->prob) / static_cast<double>(owned.size())));
             for (int characterNo : owned) {
                 sum += weight;
-                candidates.push_back({RewardItemType::character, characterNo, row->amount, weight, sum, row->goods});
+                candidates.push_back(
+                    {RewardItemType::character, characterNo, row->amount, weight, sum, row->goods});
             }
         } else if (row->itemType == RewardItemType::gold) {
             sum += row->prob;

@@ -2,7 +2,8 @@
 
 const TableValue* TableCells::Cell(const std::string& column) {
     const TableValue* cell = row.Find(column);
-    if (!cell) Fail(column, row.ColumnNumber(column) ? "no field for column " + column : "missing column " + column);
+    if (!cell)
+        Fail(column, row.ColumnNumber(column) ? "no field for column " + column : "missing column " + column);
     return cell;
 }
 

@@ -36,18 +36,20 @@ public:
         Table t{path + ".csv", {}};
         std::ifstream in(CSVReader::TablePath(path), std::ios::binary);
         if (!in) {
-            problems.push_back({t.file, 0, 0, "file not found (" + CSVReader::TablePath(path).string() + ")"});
+            problems.push_back(
+                {t.file, 0, 0, "file not found (" + CSVReader::TablePath(path).string() + ")"});
             tables[path] = std::move(t);
             return;
         }
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto report = CSVReader::ParseDataReport(CSVReader::DecodeBytes(bytes));
-        if (report.columns.empty() || report.rows.empty()) problems.push_back({t.file, 0, 0, "the table has no rows"});
+        if (report.columns.empty() || report.rows.empty())
+            problems.push_back({t.file, 0, 0, "the table has no rows"});
         if (!report.ignoredLines.empty())
             problems.push_back({t.file, report.endLine, 0,
                                 "this line ends the table; " + std::to_string(report.ignoredLines.size()) +
-                                    " later line(s) from line " + std::to_string(report.ignoredLines.front()) +
-                                    " are never read"});
+                                    " later line(s) from line " +
+                                    std::to_string(report.ignoredLines.front()) + " are never read"});
         t.rows = std::move(report.rows);
         tables[path] = std::move(t);
     }
@@ -95,8 +97,8 @@ public:
             int position = ++count[*key];
             if (*lv != position)
                 Add(t, row, "Lv",
-                    "Lv " + std::to_string(*lv) + " is row " + std::to_string(position) + " of " + keyColumn + " " +
-                        std::to_string(*key) + "; levels are read by position");
+                    "Lv " + std::to_string(*lv) + " is row " + std::to_string(position) + " of " + keyColumn +
+                        " " + std::to_string(*key) + "; levels are read by position");
         }
     }
 };
@@ -114,7 +116,9 @@ std::vector<TableProblem> CheckAll() {
     const std::string characters = "Table/Table_CharacterList", skills = "Table/Table_SkillList",
                       stages = "Table/Table_StageList", chests = "Table/Table_ChestList",
                       rewards = "Table/Table_ChestRewardList", enemies = "Table/Table_EnemyLv";
-    for (auto [path, column] : {std::pair{characters, "No"}, {skills, "No"}, {chests, "ChestStep"},
+    for (auto [path, column] : {std::pair{characters, "No"},
+                                {skills, "No"},
+                                {chests, "ChestStep"},
                                 {std::string("Table/Table_ShopProductList"), "ProductNo"},
                                 {std::string("Table/Table_CardShopProductList"), "ProductNo"},
                                 {std::string("Table/Table_Language"), "ID"}})
@@ -153,7 +157,8 @@ std::vector<TableProblem> CheckAll() {
         auto type = IntOf(row, "ItemType");
         auto item = IntOf(row, "Item");
         if (type && item && *type == static_cast<int>(RewardItemType::character) && !fighterNos.count(*item))
-            c.Add(cardShop, row, "Item", "Item " + std::to_string(*item) + ": no such fighter in Table_CharacterList");
+            c.Add(cardShop, row, "Item",
+                  "Item " + std::to_string(*item) + ": no such fighter in Table_CharacterList");
     }
     return c.problems;
 }

@@ -266,8 +266,8 @@ void TableManager::LoadStageList() {
 }
 
 void TableManager::LoadLanguageTable() {
-    static const char* const kColumns[LanguageData::kLanguageCount] = {"KOR", "ENG", "FR", "ES", "DE", "ZH-chs",
-                                                                       "RU",  "JA",  "AR-XA", "VI", "ZH-cht"};
+    static const char* const kColumns[LanguageData::kLanguageCount] = {
+        "KOR", "ENG", "FR", "ES", "DE", "ZH-chs", "RU", "JA", "AR-XA", "VI", "ZH-cht"};
     ReadTable("Table/Table_Language", [this](const TableRows& rows, const std::string& file) {
         for (const TableRow& row : rows) {
             TableCells c(row, file, loadProblems);

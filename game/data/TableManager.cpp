@@ -18,11 +18,11 @@ auto AtLevel(const List* list, int lv) -> decltype((*list)[0].get()) {
 
 const std::vector<std::string>& TableManager::TablePaths() {
     static const std::vector<std::string> paths = {
-        "Table/Table_CharacterList",  "Table/Table_CharacterAbility", "Table/Table_CharacterAbilityPlay",
-        "Table/Table_SkillList",      "Table/Table_SkillAbilityList", "Table/Table_LvExp",
-        "Table/Table_UserName",       "Table/Table_EnemyLv",          "Table/Table_ChestList",
-        "Table/Table_ChestRewardList", "Table/Table_ShopProductList", "Table/Table_CardShopProductList",
-        "Table/Table_StageList",      "Table/Table_PlayLvExp",        "Table/Table_Language",
+        "Table/Table_CharacterList",   "Table/Table_CharacterAbility", "Table/Table_CharacterAbilityPlay",
+        "Table/Table_SkillList",       "Table/Table_SkillAbilityList", "Table/Table_LvExp",
+        "Table/Table_UserName",        "Table/Table_EnemyLv",          "Table/Table_ChestList",
+        "Table/Table_ChestRewardList", "Table/Table_ShopProductList",  "Table/Table_CardShopProductList",
+        "Table/Table_StageList",       "Table/Table_PlayLvExp",        "Table/Table_Language",
     };
     return paths;
 }
@@ -63,8 +63,10 @@ void TableManager::ReadTable(const std::string& table,
         }
         LoadDone();
     };
-    if (reader) reader->ReadNew(table, done);
-    else done(std::nullopt);
+    if (reader)
+        reader->ReadNew(table, done);
+    else
+        done(std::nullopt);
 }
 
 void TableManager::LoadDone() {
@@ -80,7 +82,8 @@ const TableCharacterAbilityInfo* TableManager::GetCharacterAbilityInfo(int chara
     return AtLevel(CharacterAbilityList.Find(characterNo), lv);
 }
 
-const TableCharacterAbilityPlayInfo* TableManager::GetCharacterAbilityPlayInfo(int characterNo, int lv) const {
+const TableCharacterAbilityPlayInfo* TableManager::GetCharacterAbilityPlayInfo(int characterNo,
+                                                                               int lv) const {
     return AtLevel(CharacterAbilityPlayList.Find(characterNo), lv);
 }
 
@@ -101,14 +104,16 @@ const TableCharacterEnemyInfo* TableManager::GetEnemyAllocInfo(int stageNo, int 
     return (*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))].get();
 }
 
-const TableManager::SharedList<TableCharacterEnemyInfo>& TableManager::GetEnemyAllocInfo(int stageNo, int step,
-                                                                                          int count) {
+const TableManager::SharedList<TableCharacterEnemyInfo>& TableManager::GetEnemyAllocInfo(int stageNo,
+                                                                                         int step,
+                                                                                         int count) {
     getListTemp.clear();
     auto* stage = EnemyAllocList.Find(stageNo);
     auto* list = stage ? stage->Find(step) : nullptr;
     if (!list || list->empty()) return getListTemp;
     for (int i = 0; i < count; ++i)
-        getListTemp.push_back((*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))]);
+        getListTemp.push_back(
+            (*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))]);
     return getListTemp;
 }
 
@@ -133,8 +138,8 @@ std::string TableManager::GetNickName() const {
     // With no nickname table the numbered form is the only one there is.
     if (r1 <= 2 || UserNickNameList.empty())
         return "Player" + engine::FormatD(engine::Random::Range(100, 5000), 7);
-    const std::string& name =
-        UserNickNameList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(UserNickNameList.size())))];
+    const std::string& name = UserNickNameList[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(UserNickNameList.size())))];
     int r2 = engine::Random::Range(0, 10);
     if (r2 > 6) return name;
     std::string lower = name;

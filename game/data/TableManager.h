@@ -34,8 +34,8 @@ public:
     engine::OrderedMap<int, Shared<TableShopInfo>> ShopProductList;
     engine::OrderedMap<int, Shared<TableChestShopInfo>> ChestShopProductList;
     engine::OrderedMap<int, SharedList<TableStageInfo>> StageList;  // list index + 1 is the step
-    engine::OrderedMap<int, int> LvExpList;                          // profile grade -> experience
-    engine::OrderedMap<int, int> PlayLvExpList;                      // in-match level -> experience
+    engine::OrderedMap<int, int> LvExpList;                         // profile grade -> experience
+    engine::OrderedMap<int, int> PlayLvExpList;                     // in-match level -> experience
     std::vector<std::string> UserNickNameList;
     engine::OrderedMap<int, Shared<LanguageData>> LanguageList;
 
@@ -58,7 +58,9 @@ public:
     const TableCharacterAbilityInfo* GetCharacterAbilityInfo(int characterNo, int lv) const;
     const TableCharacterAbilityPlayInfo* GetCharacterAbilityPlayInfo(int characterNo, int lv) const;
     const TableSkillInfo* GetSkillInfo(SkillType skillNo) const;
-    const TableSkillInfo* GetSkillInfo(int skillNo) const { return GetSkillInfo(static_cast<SkillType>(skillNo)); }
+    const TableSkillInfo* GetSkillInfo(int skillNo) const {
+        return GetSkillInfo(static_cast<SkillType>(skillNo));
+    }
     const TableSkillAbilityInfo* GetSkillAbilityInfo(SkillType skillNo, int lv) const;
     const TableSkillAbilityInfo* GetSkillAbilityInfo(int skillNo, int lv) const {
         return GetSkillAbilityInfo(static_cast<SkillType>(skillNo), lv);
@@ -68,8 +70,8 @@ public:
     // COUNT random entries with repetition, in getListTemp (the same list on every call).
     const SharedList<TableCharacterEnemyInfo>& GetEnemyAllocInfo(int stageNo, int step, int count);
     int GetEnemyAllocInfoCount() const { return static_cast<int>(EnemyAllocList.size()); }
-    int GetGradeExp(int grade) const;   // -1 when absent
-    int GetPlayNeedExp(int lv) const;   // -1 when absent
+    int GetGradeExp(int grade) const;  // -1 when absent
+    int GetPlayNeedExp(int lv) const;  // -1 when absent
     int GetPlayLevel(int exp) const;
     std::string GetNickName() const;
     const TableChestInfo* GetChestInfo(int no) const;
@@ -104,7 +106,8 @@ public:
 
 private:
     // Reads TABLE and hands its rows (none when missing) to FILE, then counts the load down.
-    void ReadTable(const std::string& table, const std::function<void(const TableRows&, const std::string&)>& file);
+    void ReadTable(const std::string& table,
+                   const std::function<void(const TableRows&, const std::string&)>& file);
     void LoadDone();
 
     std::vector<TableProblem> loadProblems;

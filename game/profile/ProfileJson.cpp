@@ -22,7 +22,8 @@ void Get(const Json& j, const char* name, int& field) {
         return;
     }
     auto v = it->get<int64_t>();
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) field = static_cast<int>(v);
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        field = static_cast<int>(v);
 }
 
 void Get(const Json& j, const char* name, std::string& field) {
@@ -42,7 +43,9 @@ void GetList(const Json& j, const char* name, std::vector<T>& field, ReadOne rea
     }
 }
 
-Json CellJson(const UserDataInt& c) { return Json{{"value", c.value}, {"randValue", c.randValue}}; }
+Json CellJson(const UserDataInt& c) {
+    return Json{{"value", c.value}, {"randValue", c.randValue}};
+}
 
 template <class T, class F>
 Json ListJson(const std::vector<T>& list, F toJson) {
@@ -130,10 +133,11 @@ std::optional<UserData> ReadUserData(const std::string& text) {
     Get(j, "shopChestRefreshTime", d.shopChestRefreshTime);
     Get(j, "shopCardRefreshTime", d.shopCardRefreshTime);
     Get(j, "openFreeChestState", d.openFreeChestState);
-    GetList(j, "characterShowAdsList", d.characterShowAdsList, [](const Json& e, UserCharacterShowAdsInfo& c) {
-        Get(e, "characterNo", c.characterNo);
-        Get(e, "count", c.count);
-    });
+    GetList(j, "characterShowAdsList", d.characterShowAdsList,
+            [](const Json& e, UserCharacterShowAdsInfo& c) {
+                Get(e, "characterNo", c.characterNo);
+                Get(e, "count", c.count);
+            });
     Get(j, "currentStageNo", d.currentStageNo);
     Get(j, "currentStageStep", d.currentStageStep);
     Get(j, "chestOpenStep", d.chestOpenStep);

@@ -5,8 +5,8 @@
 namespace {
 bool ReadKey(const engine::ISettings& settings, const char* name, std::string& key, std::string& error) {
     auto value = settings.GetString(name);
-    std::string where = std::string("setting ") + name + " (" + engine::FileSettings::EnvironmentName(name) + " or " +
-                        engine::Settings::kFile + ")";
+    std::string where = std::string("setting ") + name + " (" + engine::FileSettings::EnvironmentName(name) +
+                        " or " + engine::Settings::kFile + ")";
     if (!value) {
         error = where + " is not set; it must be 32 ASCII characters";
         return false;

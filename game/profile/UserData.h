@@ -35,18 +35,18 @@ struct UserData {
     std::string nickName = "Player";
     int grade = 1;
     int exp = 0;
-    std::vector<UserDataInt> goldList;  // only element 0 is used
-    std::vector<UserDataInt> keyList;   // only element 0 is used
-    int currentSelectCharacterNo = 0;   // 0 = none yet
+    std::vector<UserDataInt> goldList;             // only element 0 is used
+    std::vector<UserDataInt> keyList;              // only element 0 is used
+    int currentSelectCharacterNo = 0;              // 0 = none yet
     std::vector<UserCharacterInfo> characterList;  // in order of acquisition
     std::vector<UserShopCardInfo> shopCardList;
     int shopChestRefreshTime = 0;
     int shopCardRefreshTime = 0;  // clock seconds of the last card-shop draw
     int openFreeChestState = 0;
     std::vector<UserCharacterShowAdsInfo> characterShowAdsList;
-    int currentStageNo = 0;    // every stage below it is completed
-    int currentStageStep = 0;  // highest step of that stage cleared; 0 = none
-    int chestOpenStep = 1;     // position in the chest sequence
+    int currentStageNo = 0;       // every stage below it is completed
+    int currentStageStep = 0;     // highest step of that stage cleared; 0 = none
+    int chestOpenStep = 1;        // position in the chest sequence
     int chestOpenRemainTime = 0;  // clock seconds from which the current chest's wait counts
     int useGoldCoupon = 0;
 

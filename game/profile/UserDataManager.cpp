@@ -47,14 +47,15 @@ void UserDataManager::Load() {
         CreateNewProfile();
     } else {
         std::optional<UserData> read;
-        if (auto plain = AES256Cipher::AES_decrypt(stored, keys->profileKey)) read = ProfileJson::ReadUserData(*plain);
+        if (auto plain = AES256Cipher::AES_decrypt(stored, keys->profileKey))
+            read = ProfileJson::ReadUserData(*plain);
         if (read) {
             userData = std::move(*read);
         } else {
             // Damaged, or written with another key: keep the text aside, never overwrite it.
             KeepDamagedText(kGameDataKey, stored);
-            engine::Log::Error(std::string("the saved profile could not be decoded; it is kept as ") + damagedKey +
-                               " and a new profile is started");
+            engine::Log::Error(std::string("the saved profile could not be decoded; it is kept as ") +
+                               damagedKey + " and a new profile is started");
             userData = UserData();
             damagedNotice = true;
             CreateNewProfile();
@@ -70,8 +71,9 @@ void UserDataManager::Load() {
         readEtc = ProfileJson::ReadUserEtcInfo(etc);
         if (!readEtc) {
             KeepDamagedText(kEtcInfoKey, etc);
-            engine::Log::Error("the saved settings could not be read; they are kept as " + std::string(kEtcInfoKey) +
-                               kDamagedSuffix + " and start again from the defaults");
+            engine::Log::Error("the saved settings could not be read; they are kept as " +
+                               std::string(kEtcInfoKey) + kDamagedSuffix +
+                               " and start again from the defaults");
         }
     }
     if (readEtc) {
@@ -109,7 +111,8 @@ void UserDataManager::KeepDamagedText(const std::string& key, const std::string&
     std::string backup = key + kDamagedSuffix;
     for (int n = 2; prefs.HasKey(backup) && prefs.GetString(backup) != text; ++n)
         backup = key + kDamagedSuffix + "." + std::to_string(n);
-    if (!prefs.SetString(backup, text)) engine::Log::Error("could not keep the damaged " + key + " as " + backup);
+    if (!prefs.SetString(backup, text))
+        engine::Log::Error("could not keep the damaged " + key + " as " + backup);
     if (key == kGameDataKey) damagedKey = backup;
 }
 
@@ -176,7 +179,8 @@ std::string UserDataManager::GetUserInfoSaveData() const {
 bool UserDataManager::SetUserInfoSaveData(const std::string& data) {
     if (!keys) return false;
     std::optional<UserData> read;
-    if (auto plain = AES256Cipher::AES_decrypt(data, keys->exportKey)) read = ProfileJson::ReadUserData(*plain);
+    if (auto plain = AES256Cipher::AES_decrypt(data, keys->exportKey))
+        read = ProfileJson::ReadUserData(*plain);
     if (!read) {
         engine::Log::Error("the profile text could not be decoded; the profile is unchanged");
         return false;

@@ -73,8 +73,10 @@ void UserDataManager::UpgradeGrade() {
             break;
         }
     }
-    if (g <= 0) g = 1;
-    else if (g > count) g = count;
+    if (g <= 0)
+        g = 1;
+    else if (g > count)
+        g = count;
     if (g != userData.grade) {
         userData.grade = g;
         Save();
@@ -124,7 +126,8 @@ int UserDataManager::GetCharacterLvAvg() const {
     if (userData.characterList.empty()) return 1;
     long long sum = 0;
     for (auto& c : userData.characterList) sum += c.lv;
-    return static_cast<int>(std::floor(static_cast<double>(sum) / static_cast<double>(userData.characterList.size())));
+    return static_cast<int>(
+        std::floor(static_cast<double>(sum) / static_cast<double>(userData.characterList.size())));
 }
 
 const UserCharacterShowAdsInfo* UserDataManager::GetCharacterShowAdsInfo(int characterNo) const {
@@ -139,8 +142,10 @@ int UserDataManager::GetCharacterShowAdsCount(int characterNo) const {
 }
 
 void UserDataManager::AddCharacterShowAdsAmount(int characterNo) {
-    if (auto* info = const_cast<UserCharacterShowAdsInfo*>(GetCharacterShowAdsInfo(characterNo))) ++info->count;
-    else userData.characterShowAdsList.push_back({characterNo, 1});
+    if (auto* info = const_cast<UserCharacterShowAdsInfo*>(GetCharacterShowAdsInfo(characterNo)))
+        ++info->count;
+    else
+        userData.characterShowAdsList.push_back({characterNo, 1});
     Save();
 }
 
@@ -156,7 +161,8 @@ void UserDataManager::SetShopCardList() {
     userData.shopCardList.clear();
     std::vector<int> candidates;
     for (auto& [productNo, product] : TableManager::instance()->ChestShopProductList) {
-        if (product->Category == 2 && product->ItemType == RewardItemType::character && GetCharacterInfo(product->Item))
+        if (product->Category == 2 && product->ItemType == RewardItemType::character &&
+            GetCharacterInfo(product->Item))
             candidates.push_back(productNo);
     }
     int slots = GetCardSlotAmount ? GetCardSlotAmount() : 1;
@@ -189,7 +195,8 @@ void UserDataManager::SetShopCardState(int cardNo, int state) {
 std::vector<int> UserDataManager::IsDayLoginUnlockCharacter() const {
     std::vector<int> out;
     for (auto& [no, c] : TableManager::instance()->CharacterList)
-        if (c->PriceType == ItemPriceType::dayLogin && !GetCharacterInfo(no) && c->Price <= userEtcInfo.loginDay)
+        if (c->PriceType == ItemPriceType::dayLogin && !GetCharacterInfo(no) &&
+            c->Price <= userEtcInfo.loginDay)
             out.push_back(no);
     return out;
 }

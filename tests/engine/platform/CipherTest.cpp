@@ -5,7 +5,8 @@
 namespace {
 std::string FromHex(const std::string& hex) {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return out;
 }
 std::string ToHex(const std::string& bytes) {
@@ -22,8 +23,14 @@ const std::string kKey = "0123456789abcdef0123456789abcdef";
 
 TEST(Base64Test, KnownAnswersFromTheStandard) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"Player", "UGxheWVy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"Player", "UGxheWVy"},
     };
     for (auto& [plain, encoded] : cases) {
         EXPECT_EQ(engine::Base64Encode(plain), encoded) << plain;
@@ -70,7 +77,8 @@ TEST(AesCbcCipherTest, FailsCleanlyOnWrongKeysAndDamagedText) {
     std::string text = *aes.Encrypt("{\"grade\":1,\"exp\":0}", kKey);
     EXPECT_FALSE(aes.Encrypt("x", "short key"));
     EXPECT_FALSE(aes.Decrypt(text, "short key"));
-    EXPECT_NE(aes.Decrypt(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"), std::optional<std::string>("{\"grade\":1,\"exp\":0}"));
+    EXPECT_NE(aes.Decrypt(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"),
+              std::optional<std::string>("{\"grade\":1,\"exp\":0}"));
     EXPECT_FALSE(aes.Decrypt("not base64!", kKey));
     EXPECT_FALSE(aes.Decrypt("", kKey));
     EXPECT_FALSE(aes.Decrypt("Zm9v", kKey));  // 3 bytes: not whole blocks

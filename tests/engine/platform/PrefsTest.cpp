@@ -48,7 +48,8 @@ void ExerciseStore(engine::IPrefs& prefs) {
     EXPECT_TRUE(prefs.Delete("Number"));
     EXPECT_FALSE(prefs.HasKey("Number"));
     EXPECT_TRUE(prefs.Delete("never set"));
-    EXPECT_EQ(prefs.Keys(), (std::vector<std::string>{"AgreementCheck", "GameData", "이름'; DROP TABLE prefs;--"}));
+    EXPECT_EQ(prefs.Keys(),
+              (std::vector<std::string>{"AgreementCheck", "GameData", "이름'; DROP TABLE prefs;--"}));
 }
 }  // namespace
 

@@ -13,8 +13,8 @@ TEST(SettingsTest, FileValuesWithEnvironmentOverrides) {
     };
     std::string error;
     auto settings = engine::FileSettings::FromText(
-        R"({"profileKey":"from-file","exportKey":"x","emptyOne":"y","rate":2.5,"count":3,"on":true})", "s.json",
-        error, lookup);
+        R"({"profileKey":"from-file","exportKey":"x","emptyOne":"y","rate":2.5,"count":3,"on":true})",
+        "s.json", error, lookup);
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->GetString("profileKey"), "from-env");
     EXPECT_EQ(settings->GetString("exportKey"), "x");

@@ -12,7 +12,11 @@ TEST(TextDecoderTest, DecodesEucKrKoreanText) {
 
 TEST(TextDecoderTest, InvalidBytesBecomeReplacementCharacters) {
     engine::IconvTextDecoder decoder;
-    EXPECT_EQ(decoder.ToUtf8("a\xFF" "b", engine::TextEncoding::Utf8), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(decoder.ToUtf8("a\xFF"
+                             "b",
+                             engine::TextEncoding::Utf8),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(decoder.ToUtf8("ok\xC7", engine::TextEncoding::EucKr), "ok\xEF\xBF\xBD");  // cut-off pair
     EXPECT_EQ(decoder.ToUtf8("\xED\x95\x9C", engine::TextEncoding::Utf8), "한");
     std::string big(10000, 'x');

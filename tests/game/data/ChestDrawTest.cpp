@@ -53,12 +53,14 @@ TEST(ChestDrawTest, DrawsByWeightWithoutRepeats) {
     }
     // A weight-0 candidate is never picked.
     for (int i = 0; i < 200; ++i) {
-        auto picked = ChestDraw::Draw({{RewardItemType::gold, 1, 1, 0, 0, "A"}, {RewardItemType::gold, 2, 1, 4, 4, "B"}}, 1);
+        auto picked = ChestDraw::Draw(
+            {{RewardItemType::gold, 1, 1, 0, 0, "A"}, {RewardItemType::gold, 2, 1, 4, 4, "B"}}, 1);
         ASSERT_EQ(picked.size(), 1u);
         ASSERT_EQ(picked[0].Item, 2);
     }
     // Draws of all candidates: each once, in varying order; first picks follow the weights.
-    std::vector<TableChestRewardInfo> rows = {Reward(RewardItemType::gold, 1, 1, 60), Reward(RewardItemType::gold, 2, 1, 30),
+    std::vector<TableChestRewardInfo> rows = {Reward(RewardItemType::gold, 1, 1, 60),
+                                              Reward(RewardItemType::gold, 2, 1, 30),
                                               Reward(RewardItemType::gold, 3, 1, 10)};
     auto candidates = ChestDraw::BuildCandidates(Pointers(rows), {});
     std::map<int, int> alone;
@@ -78,7 +80,8 @@ TEST(ChestDrawTest, DrawsByWeightWithoutRepeats) {
 
 TEST(ChestDrawTest, OpenChestLogsEachPassAndUsesTheOwnedFighters) {
     TableManager tables;
-    tables.ChestRewardList[5].push_back(std::make_shared<const TableChestRewardInfo>(Reward(RewardItemType::character, 0, 2, 9)));
+    tables.ChestRewardList[5].push_back(
+        std::make_shared<const TableChestRewardInfo>(Reward(RewardItemType::character, 0, 2, 9)));
     tables.ownedCharacterNos = [] { return std::vector<int>{3}; };
     engine::Random::Seed(1);
     engine::LogCapture log;

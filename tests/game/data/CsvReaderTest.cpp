@@ -27,13 +27,26 @@ using Cells_t = std::vector<std::pair<std::string, std::string>>;
 
 TEST(CsvSplitTest, SplitsExactlyLikeThePatterns) {
     const char* lines[] = {
-        "", ",", ",,", "a,b,c", "\"a,b\",c", "a,\"b,c\"", "\"a\"\"b\",c", "\"unclosed,a,b", "a,b\",c",
-        "\"\",\"\",", "x,\"y\",\"z,w\",\"\"\"q\"\"\"", "한글,\"가,나\",다", "a\"b\"c,d", ",\"", "\"\"\",\",",
+        "",
+        ",",
+        ",,",
+        "a,b,c",
+        "\"a,b\",c",
+        "a,\"b,c\"",
+        "\"a\"\"b\",c",
+        "\"unclosed,a,b",
+        "a,b\",c",
+        "\"\",\"\",",
+        "x,\"y\",\"z,w\",\"\"\"q\"\"\"",
+        "한글,\"가,나\",다",
+        "a\"b\"c,d",
+        ",\"",
+        "\"\"\",\",",
     };
     for (const char* line : lines)
         EXPECT_EQ(Strings(CsvSplit::SplitFields(line)), RegexSplit::SplitFields(line)) << line;
-    const char* texts[] = {"", "a", "a\n", "a\r\nb", "a\n\rb", "a\r\rb", "a\n\nb", "a\n\r\nb", "\r\n\r\n",
-                           "a\r", "\n\r\n\r", "x\r\n\ny\r"};
+    const char* texts[] = {"",       "a",        "a\n",      "a\r\nb", "a\n\rb",   "a\r\rb",
+                           "a\n\nb", "a\n\r\nb", "\r\n\r\n", "a\r",    "\n\r\n\r", "x\r\n\ny\r"};
     for (const char* text : texts)
         EXPECT_EQ(Strings(CsvSplit::SplitLines(text)), RegexSplit::SplitLines(text)) << text;
 }
@@ -48,15 +61,22 @@ TEST(CsvSplitTest, AgreesWithThePatternsOnRandomText) {
         auto lines = CsvSplit::SplitLines(text);
         ASSERT_EQ(Strings(lines), RegexSplit::SplitLines(text)) << text;
         for (auto line : lines)
-            ASSERT_EQ(Strings(CsvSplit::SplitFields(line)), RegexSplit::SplitFields(std::string(line))) << text;
+            ASSERT_EQ(Strings(CsvSplit::SplitFields(line)), RegexSplit::SplitFields(std::string(line)))
+                << text;
     }
 }
 
 TEST(CsvSplitTest, CleansFields) {
     const std::pair<const char*, const char*> cases[] = {
-        {"\"a,b\"", "a,b"},        {"\"\"\"x\"\"\"", "x"},     {"say \"\"hi\"\"", "say \"\"hi"},
-        {"line\\nbreak", "line\nbreak"}, {"C:\\x", "C:x"},      {"\"\\n\"", "\n"},
-        {"\\\"q\\\"", "\"q"},        {"", ""},                 {"\"", ""},
+        {"\"a,b\"", "a,b"},
+        {"\"\"\"x\"\"\"", "x"},
+        {"say \"\"hi\"\"", "say \"\"hi"},
+        {"line\\nbreak", "line\nbreak"},
+        {"C:\\x", "C:x"},
+        {"\"\\n\"", "\n"},
+        {"\\\"q\\\"", "\"q"},
+        {"", ""},
+        {"\"", ""},
     };
     for (auto& [raw, clean] : cases) EXPECT_EQ(CsvSplit::CleanField(raw), clean) << raw;
 }
@@ -67,13 +87,28 @@ TEST(TableValueTest, ConvertsNumbersLocaleIndependently) {
         const char* kind;
         const char* form;
     } cases[] = {
-        {"7", "int", "7"},           {"007", "int", "7"},        {" -12 ", "int", "-12"},  {"+5", "int", "5"},
-        {"2147483647", "int", "2147483647"}, {"-2147483648", "int", "-2147483648"},
-        {"2147483648", "float", "2.147484E+09"}, {"1.50", "float", "1.5"}, {".5", "float", "0.5"},
-        {"5.", "float", "5"},        {"-1e3", "float", "-1000"}, {"2.5E-2", "float", "0.025"},
-        {"1e", "text", "1e"},        {"1,5", "text", "1,5"},     {"nan", "text", "nan"},   {"inf", "text", "inf"},
-        {"1e50", "text", "1e50"},    {"- 5", "text", "- 5"},     {"", "text", ""},         {"abc", "text", "abc"},
-        {"0x10", "text", "0x10"},    {"1 2", "text", "1 2"},
+        {"7", "int", "7"},
+        {"007", "int", "7"},
+        {" -12 ", "int", "-12"},
+        {"+5", "int", "5"},
+        {"2147483647", "int", "2147483647"},
+        {"-2147483648", "int", "-2147483648"},
+        {"2147483648", "float", "2.147484E+09"},
+        {"1.50", "float", "1.5"},
+        {".5", "float", "0.5"},
+        {"5.", "float", "5"},
+        {"-1e3", "float", "-1000"},
+        {"2.5E-2", "float", "0.025"},
+        {"1e", "text", "1e"},
+        {"1,5", "text", "1,5"},
+        {"nan", "text", "nan"},
+        {"inf", "text", "inf"},
+        {"1e50", "text", "1e50"},
+        {"- 5", "text", "- 5"},
+        {"", "text", ""},
+        {"abc", "text", "abc"},
+        {"0x10", "text", "0x10"},
+        {"1 2", "text", "1 2"},
     };
     for (auto& c : cases) {
         TableValue v = TableValue::FromCleanText(c.text);
@@ -90,9 +125,12 @@ TEST(CsvReaderParseTest, RowsFollowTheHeader) {
         std::vector<Cells_t> rows;
     } cases[] = {
         {"final line break ends the table", "No,Name\n1,Bob\n", {{{"No", "1"}, {"Name", "Bob"}}}},
-        {"blank line in the middle ends the table", "No,Name\r\n1,A\r\n\r\n2,B\r\n", {{{"No", "1"}, {"Name", "A"}}}},
+        {"blank line in the middle ends the table",
+         "No,Name\r\n1,A\r\n\r\n2,B\r\n",
+         {{{"No", "1"}, {"Name", "A"}}}},
         {"empty first field ends the table", "No,Name\n1,A\n,B\n3,C", {{{"No", "1"}, {"Name", "A"}}}},
-        {"extra fields are dropped, missing ones absent", "A,B\n1,2,3\n4",
+        {"extra fields are dropped, missing ones absent",
+         "A,B\n1,2,3\n4",
          {{{"A", "1"}, {"B", "2"}}, {{"A", "4"}}}},
         {"quoted comma stays one field", "A,B\n\"x,y\",2", {{{"A", "x,y"}, {"B", "2"}}}},
         {"later duplicate column wins", "No,No\n1,2", {{{"No", "2"}}}},
@@ -128,10 +166,14 @@ TEST(CsvReaderEncodingTest, ByteOrderMarks) {
     using E = CSVReader::FileEncoding;
     using namespace std::string_view_literals;
     const std::pair<std::string_view, std::optional<E>> cases[] = {
-        {"\xEF\xBB\xBFNo"sv, E::UTF8},     {"\xFE\xFF\x00N"sv, E::BigEndianUnicode},
-        {"\x00\x00\xFE\xFF"sv, E::UTF32},  {"+/v8"sv, E::UTF7},
-        {"\xFF\xFEN\x00"sv, E::Unicode},   {"\xEF\xBB"sv, std::nullopt},
-        {""sv, std::nullopt},              {"No,Name"sv, std::nullopt},
+        {"\xEF\xBB\xBFNo"sv, E::UTF8},
+        {"\xFE\xFF\x00N"sv, E::BigEndianUnicode},
+        {"\x00\x00\xFE\xFF"sv, E::UTF32},
+        {"+/v8"sv, E::UTF7},
+        {"\xFF\xFEN\x00"sv, E::Unicode},
+        {"\xEF\xBB"sv, std::nullopt},
+        {""sv, std::nullopt},
+        {"No,Name"sv, std::nullopt},
     };
     for (auto& [bytes, encoding] : cases) EXPECT_EQ(CSVReader::GetFileEncoding(bytes), encoding);
     EXPECT_STREQ(CSVReader::WebName(E::UTF8), "utf-8");
@@ -191,6 +233,7 @@ TEST_F(CsvReaderFileTest, ReadKeepsRawFieldsAndRead2KeepsColumnOrder) {
     EXPECT_EQ(raw[1].Find("A")->AsText(), "\"007\"");
     auto rows = CSVReader::instance()->Read2("Table/Raw");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<TableValue>{TableValue(std::string("q")), TableValue(std::string("x\ny"))}));
+    EXPECT_EQ(rows[0],
+              (std::vector<TableValue>{TableValue(std::string("q")), TableValue(std::string("x\ny"))}));
     EXPECT_EQ(rows[1], (std::vector<TableValue>{TableValue(7), TableValue(2)}));
 }

@@ -30,8 +30,9 @@ TEST_F(TableCheckerTest, ShippedTablesAreClean) {
 
 TEST_F(TableCheckerTest, TheFixtureIsCleanApartFromItsRepeatedFighter) {
     WriteFixture(content);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "Table/Table_CharacterList.csv:4:1: No 1 repeats line 2; the game keeps the first row"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{
+                  "Table/Table_CharacterList.csv:4:1: No 1 repeats line 2; the game keeps the first row"}));
 }
 
 TEST_F(TableCheckerTest, NamesFileLineAndColumnOfEachFault) {
@@ -44,19 +45,23 @@ TEST_F(TableCheckerTest, NamesFileLineAndColumnOfEachFault) {
           "No,Name,WeaponNo,UnlockLv,UI,Sound,Desc,PriceType,Price,PriceDesc,AimUI,AimUIScale,IsDefault\n"
           "1,Dash,1,1,UI/P1,S1,D,12,0,1001,Aim1,1,1\n"
           "2,Boomer,2,3,UI/P2,S2,D,12,a lot,1002,Aim2,1.1,1\n");
-    table("Table_CharacterAbilityPlay", "No,Lv,HP,Damage,MoveSpeed\n1,1,200,40,5\n1,3,212,41.5,5.25\n7,1,1,1,1\n");
+    table("Table_CharacterAbilityPlay",
+          "No,Lv,HP,Damage,MoveSpeed\n1,1,200,40,5\n1,3,212,41.5,5.25\n7,1,1,1,1\n");
     table("Table_SkillList", "No,Icon,Name,SelectDesc,Prob\n1,Skill01,2001,2101,80\n");
     table("Table_PlayLvExp", "Lv,Exp\n1,0\n2,100\n2,150\n\n3,250\n");
     table("Table_EnemyLv",
-          "StageNo,Step,CharacterLv,PlayLv,AIIndex,Skill01,Skill01Lv,Skill02,Skill02Lv,Skill03,Skill03Lv,Skill04,"
+          "StageNo,Step,CharacterLv,PlayLv,AIIndex,Skill01,Skill01Lv,Skill02,Skill02Lv,Skill03,Skill03Lv,"
+          "Skill04,"
           "Skill04Lv,Skill05,Skill05Lv,Skill06,Skill06Lv\n"
           "1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0\n1,3,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0\n"
           "4,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0\n1,2,1,1,1,0,0,9,1,0,0,0,0,0,0,0,0\n");
-    table("Table_ChestList",
-          "ChestStep,ChestNo,NeedKey,WaitTime,SelectCount,PickCount,AdsPickCount,Goods\n1,1,3,300,3,1,1,Wood\n"
-          "2,8,4,600,3,1,1,Wood\n");
+    table(
+        "Table_ChestList",
+        "ChestStep,ChestNo,NeedKey,WaitTime,SelectCount,PickCount,AdsPickCount,Goods\n1,1,3,300,3,1,1,Wood\n"
+        "2,8,4,600,3,1,1,Wood\n");
     table("Table_CardShopProductList",
-          "ProductNo,Category,ItemType,Item,PriceType1,Price1,Amount1,PriceType2,Price2,Amount2,Goods,Name,Desc\n"
+          "ProductNo,Category,ItemType,Item,PriceType1,Price1,Amount1,PriceType2,Price2,Amount2,Goods,Name,"
+          "Desc\n"
           "101,2,1,1,12,250,5,2,1,5,Pack,6101,7101\n102,2,1,5,12,250,5,2,1,5,Pack,6102,7102\n");
     std::vector<std::string> expected = {
         "Table/Table_UserName.csv: file not found",

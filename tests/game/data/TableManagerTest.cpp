@@ -127,14 +127,15 @@ TEST_F(TableManagerTest, MissingFilesStillFinishOnceAndLookupsFindNothing) {
 
 TEST_F(TableManagerTest, BadRowsAreSkippedWithFileLineAndColumn) {
     WriteFixture(content);
-    content.Write("Table/Table_CharacterList.csv",
-                  std::string(kBom) +
-                      "No,Name,WeaponNo,UnlockLv,UI,Sound,Desc,PriceType,Price,PriceDesc,AimUI,AimUIScale,IsDefault\n"
-                      "1,Dash,1,1,UI/P1,S1,D,12,0,1001,Aim1,1,1\n"
-                      "2,Boomer,2,3,UI/P2,S2,D,12,lots,1002,Aim2,1.1,1\n"
-                      "3,Short,3,1\n"
-                      "4,Float,4,1.5,UI,S,D,12,0,0,A,1,1\n"
-                      "5,Integral,5,2.0,UI,S,D,12,0,0,A,7,1\n");
+    content.Write(
+        "Table/Table_CharacterList.csv",
+        std::string(kBom) +
+            "No,Name,WeaponNo,UnlockLv,UI,Sound,Desc,PriceType,Price,PriceDesc,AimUI,AimUIScale,IsDefault\n"
+            "1,Dash,1,1,UI/P1,S1,D,12,0,1001,Aim1,1,1\n"
+            "2,Boomer,2,3,UI/P2,S2,D,12,lots,1002,Aim2,1.1,1\n"
+            "3,Short,3,1\n"
+            "4,Float,4,1.5,UI,S,D,12,0,0,A,1,1\n"
+            "5,Integral,5,2.0,UI,S,D,12,0,0,A,7,1\n");
     content.Write("Table/Table_UserName.csv", std::string(kBom) + "Name\nA\n");
     content.Write("Table/Table_LvExp.csv", std::string(kBom) + "Lv,Exp\n1,0\n2,100\n2,200\n3,300\n");
     engine::LogCapture log;

@@ -61,7 +61,8 @@ protected:
         auto plain = AES256Cipher::AES_decrypt(prefs->GetString("GameData"), kProfileKey);
         return plain.value_or("<undecodable>");
     }
-    void AddFighter(int no, int unlockLv, int isDefault, ItemPriceType priceType = ItemPriceType::gold, int price = 0) {
+    void AddFighter(int no, int unlockLv, int isDefault, ItemPriceType priceType = ItemPriceType::gold,
+                    int price = 0) {
         TableCharacterInfo info;
         info.No = no;
         info.UnlockLv = unlockLv;

@@ -64,8 +64,7 @@ TEST_F(ProfileRulesTest, FightersCardsAndAdCounters) {
     m->AddNewCharacter(5);
     m->SetCharacterLv(5, 2);
     EXPECT_EQ(m->GetCharacterLvAvg(), 1);  // 1, 2, 2
-    EXPECT_EQ(Stored().characterList,
-              (std::vector<UserCharacterInfo>{{3, 1, 4}, {1, 2, 0}, {5, 2, 0}}));
+    EXPECT_EQ(Stored().characterList, (std::vector<UserCharacterInfo>{{3, 1, 4}, {1, 2, 0}, {5, 2, 0}}));
     EXPECT_EQ(m->GetCharacterInfo(9), nullptr);
 
     EXPECT_EQ(m->GetCharacterShowAdsCount(4), 0);
@@ -76,7 +75,8 @@ TEST_F(ProfileRulesTest, FightersCardsAndAdCounters) {
 
     // The chest draw sees the owned fighters.
     auto& rewards = TableManager::instance()->ChestRewardList[1];
-    rewards.push_back(std::make_shared<const TableChestRewardInfo>(TableChestRewardInfo{1, RewardItemType::character, 0, 2, 30, "C"}));
+    rewards.push_back(std::make_shared<const TableChestRewardInfo>(
+        TableChestRewardInfo{1, RewardItemType::character, 0, 2, 30, "C"}));
     auto drawn = TableManager::instance()->OpenChest(1, 5);
     std::vector<int> items;
     for (auto& d : drawn) items.push_back(d.Item);
@@ -133,7 +133,8 @@ TEST_F(ProfileRulesTest, CardShopDrawsDistinctOwnedOffers) {
         p.Category = category;
         p.ItemType = type;
         p.Item = item;
-        TableManager::instance()->ChestShopProductList.TryAdd(no, std::make_shared<const TableChestShopInfo>(p));
+        TableManager::instance()->ChestShopProductList.TryAdd(no,
+                                                              std::make_shared<const TableChestShopInfo>(p));
     };
     product(101, 2, RewardItemType::character, 1);
     product(102, 2, RewardItemType::character, 2);

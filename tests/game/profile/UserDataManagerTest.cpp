@@ -24,18 +24,21 @@ TEST_F(ProfileTest, FirstStartCreatesAndSavesANewProfile) {
     // The stored text is the JSON of the record, in field order, without white space.
     std::string expected =
         "{\"UserKey\":\"\",\"nickName\":\"Player\",\"grade\":1,\"exp\":0,"
-        "\"goldList\":[{\"value\":" + std::to_string(gold.value) + ",\"randValue\":" + std::to_string(gold.randValue) +
+        "\"goldList\":[{\"value\":" +
+        std::to_string(gold.value) + ",\"randValue\":" + std::to_string(gold.randValue) +
         "}],\"keyList\":[{\"value\":" + std::to_string(m->userData.keyList[0].value) +
         ",\"randValue\":" + std::to_string(m->userData.keyList[0].randValue) +
-        "}],\"currentSelectCharacterNo\":0,\"characterList\":[],\"shopCardList\":[],\"shopChestRefreshTime\":0,"
+        "}],\"currentSelectCharacterNo\":0,\"characterList\":[],\"shopCardList\":[],\"shopChestRefreshTime\":"
+        "0,"
         "\"shopCardRefreshTime\":0,\"openFreeChestState\":0,\"characterShowAdsList\":[],\"currentStageNo\":1,"
-        "\"currentStageStep\":0,\"chestOpenStep\":1,\"chestOpenRemainTime\":" + std::to_string(Now() - 864000) +
-        ",\"useGoldCoupon\":0}";
+        "\"currentStageStep\":0,\"chestOpenStep\":1,\"chestOpenRemainTime\":" +
+        std::to_string(Now() - 864000) + ",\"useGoldCoupon\":0}";
     EXPECT_EQ(StoredJson(), expected);
     EXPECT_EQ(prefs->GetString("EtcUserInfo"),
               "{\"soundState\":0,\"notificationState\":0,\"languageType\":" +
                   std::to_string(m->userEtcInfo.languageType) +
-                  ",\"reviewState\":0,\"battleCount\":0,\"changeNickNameCount\":0,\"enemyIndex\":0,\"lastLoginDay\":" +
+                  ",\"reviewState\":0,\"battleCount\":0,\"changeNickNameCount\":0,\"enemyIndex\":0,"
+                  "\"lastLoginDay\":" +
                   std::to_string(Today()) + ",\"loginDay\":1}");
     EXPECT_EQ(newDays, 1);
     // Another start the same day changes nothing and reads back member for member.
@@ -80,7 +83,8 @@ TEST_F(ProfileTest, ZeroChestStepAndStageReadBackAsOne) {
 }
 
 TEST_F(ProfileTest, MembersMissingFromOldTextTakeNewRecordDefaults) {
-    prefs->SetString("GameData", AES256Cipher::AES_encrypt("{\"nickName\":\"Old\",\"exp\":50,\"grade\":\"two\"}", kProfileKey));
+    prefs->SetString("GameData", AES256Cipher::AES_encrypt(
+                                     "{\"nickName\":\"Old\",\"exp\":50,\"grade\":\"two\"}", kProfileKey));
     prefs->SetString("EtcUserInfo", "{\"soundState\":1}");
     UserDataManager* m = UserDataManager::instance();
     m->Load();
@@ -203,17 +207,20 @@ TEST_F(ProfileTest, IdentityStrings) {
 
     const std::tuple<long long, int, const char*> codes[] = {
         {0, 2, "0A"}, {34, 2, "BA"}, {1155, 2, "99"}, {33, 1, "9"}, {34 * 34, 2, "BAA"}, {14, 3, "00P"}};
-    for (auto& [sn, fill, code] : codes) EXPECT_EQ(UserDataManager::GenAlphabetNumericCode(sn, fill), code) << sn;
+    for (auto& [sn, fill, code] : codes)
+        EXPECT_EQ(UserDataManager::GenAlphabetNumericCode(sn, fill), code) << sn;
 
     engine::WallClock::SetLocal(*engine::WallClock::Parse("2019-01-01T00:00:34"), 0);
     std::string key = UserDataManager::GenRandomUserKey();
     ASSERT_EQ(key.size(), 10u);
     EXPECT_EQ(key.substr(0, 8), "0000BA0A");
-    for (char c : key.substr(8)) EXPECT_NE(std::string("ABCDEFGHIJKLMNPQRSTUVWXYZ123456789").find(c), std::string::npos);
+    for (char c : key.substr(8))
+        EXPECT_NE(std::string("ABCDEFGHIJKLMNPQRSTUVWXYZ123456789").find(c), std::string::npos);
 }
 
 TEST_F(ProfileTest, FirstStartOnTheRealStoreInTheUserDataFolder) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("arena-profile-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("arena-profile-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     engine::Content::SetUserDataDir(dir);
     engine::Prefs::Use(nullptr);  // the default store: prefs.sqlite in the user data folder
