@@ -97,6 +97,8 @@ void Image::AddSliced(UIDrawList& list, const Sprite* sp, const Rect& r, const C
         }
 }
 
+Vec2 Image::WorldToLocal(const Vec3& world) const { return Vec2(node().InverseTransformPoint(world)); }
+
 void Image::AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c) {
     float f = std::clamp(fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
@@ -109,6 +111,28 @@ void Image::AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const C
         if (fillOrigin == 0) f1[axis] = f;
         else f0[axis] = 1 - f;
         Rect part{r.x + r.width * f0.x, r.y + r.height * f0.y, r.width * (f1.x - f0.x), r.height * (f1.y - f0.y)};
+        if (sp && sp->border != Vec4(0)) {
+            // A bordered sprite keeps its rounded ends: slice the full rectangle, then cut the
+            // slices at the fill's edge.
+            UIDrawList sliced;
+            AddSliced(sliced, sp, r, c);
+            const auto& v = sliced.vertices();
+            for (size_t q = 0; q + 5 < v.size(); q += 6) {
+                // Quads come as (ll, ul, ur, ll, ur, lr) in world space; cut them in local space.
+                Vec2 lo = WorldToLocal(v[q].position), hi = WorldToLocal(v[q + 2].position);
+                Vec2 uvLo = v[q].uv, uvHi = v[q + 2].uv;
+                Vec2 cutLo = glm::max(lo, part.min()), cutHi = glm::min(hi, part.max());
+                if (cutHi.x <= cutLo.x || cutHi.y <= cutLo.y) continue;
+                auto uvAt = [&](Vec2 p) {
+                    Vec2 t = (p - lo) / glm::max(hi - lo, Vec2(1e-6f));
+                    return uvLo + (uvHi - uvLo) * t;
+                };
+                Vec2 a = uvAt(cutLo), z = uvAt(cutHi);
+                list.AddRect(UITexture::Sprites, 0, grey, m, {cutLo.x, cutLo.y, cutHi.x - cutLo.x, cutHi.y - cutLo.y},
+                             Vec4(a.x, a.y, z.x, z.y), c);
+            }
+            return;
+        }
         Vec2 a = UvAt(uv, f0), z = UvAt(uv, f1);
         list.AddRect(TextureOf(sp), 0, grey, m, part, Vec4(a.x, a.y, z.x, z.y), c);
         return;

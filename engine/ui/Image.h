@@ -29,6 +29,7 @@ private:
     void AddSimple(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c);
     void AddSliced(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c);
     void AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c);
+    Vec2 WorldToLocal(const Vec3& world) const;
 };
 
 }  // namespace engine::ui
