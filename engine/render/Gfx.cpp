@@ -411,6 +411,23 @@ void Gfx::ClearDepth() {
     glDisable(GL_SCISSOR_TEST);
 }
 
+bool Gfx::ReadPixels(const PixelRect& r, std::vector<uint8_t>& rgba) {
+    if (!Available() || r.width <= 0 || r.height <= 0) return false;
+    Quads().Flush();
+    std::vector<uint8_t> px(static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows run bottom-up.
+    size_t row = static_cast<size_t>(r.width) * 4;
+    rgba.resize(px.size());
+    for (int y = 0; y < r.height; ++y)
+        std::copy_n(&px[static_cast<size_t>(r.height - 1 - y) * row], row,
+                    &rgba[static_cast<size_t>(y) * row]);
+    return true;
+}
+
 void Gfx::Finish() {
     if (Available()) glFinish();
 }

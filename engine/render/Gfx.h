@@ -163,6 +163,9 @@ public:
     static PixelRect Viewport();
     // Waits until the GPU has finished every command so far (benchmarks, screenshots).
     static void Finish();
+    // Reads RECT of the frame being drawn (window pixels, bottom-left origin) as RGBA, top row
+    // first; false without a window.
+    static bool ReadPixels(const PixelRect& rect, std::vector<uint8_t>& rgba);
 };
 
 }  // namespace engine

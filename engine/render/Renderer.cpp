@@ -173,12 +173,10 @@ public:
         std::vector<Camera*> cameras = Camera::allCameras();
         shadowReady = false;
         if (light.shadows > 0 && d.shadowFbo) {
-            for (Camera* cam : cameras) {
-                if (!cam->orthographic) {
-                    RenderShadowMap(*cam);
-                    break;
-                }
-            }
+            // Around the view of the first camera that draws anything casting a shadow (UI cameras
+            // draw none).
+            for (Camera* cam : cameras)
+                if (RenderShadowMap(*cam)) break;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (cameras.empty()) {
@@ -193,7 +191,8 @@ public:
     }
 
 private:
-    void RenderShadowMap(Camera& cam) {
+    // Renders the shadow map for CAM's view; false (and nothing drawn) when CAM sees no caster.
+    bool RenderShadowMap(Camera& cam) {
         auto& d = gl::Get();
         // Centre the map where the camera looks at the ground, or ahead of it.
         Vec3 pos = cam.node().position(), fwd = cam.node().forward();
@@ -225,6 +224,7 @@ private:
             if (!MeshVisible(*r, model, frustum)) continue;
             casters.push_back({r->mesh.get(), &m, false, {model, {}}});
         }
+        if (casters.empty()) return false;
         std::sort(casters.begin(), casters.end(),
                   [](const OpaqueItem& a, const OpaqueItem& b) { return a.mesh < b.mesh; });
 
@@ -254,6 +254,7 @@ private:
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         shadowReady = true;
+        return true;
     }
 
     void RenderCamera(Camera& cam) {

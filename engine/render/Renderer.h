@@ -11,8 +11,8 @@ class MeshRenderer;
 // Draws the scene: every enabled camera in depth order, each clearing by its flags, then opaque
 // meshes (instanced, one draw call per mesh, shader and texture), then transparent renderers
 // (meshes, sprites, particles, trails) by sortingOrder and back to front, then the camera's pass
-// hooks. A shadow map from the main light is rendered once per frame for the first camera that
-// draws perspective.
+// hooks. A shadow map from the main light is rendered once per frame, around the view of the first
+// camera that draws a shadow caster.
 class Renderer {
 public:
     using CameraPassHook = std::function<void(Camera& camera, const Mat4& viewProjection)>;

@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/GLDevice.h"
+#include "engine/render/Gfx.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Screen.h"
@@ -187,23 +188,14 @@ bool Window::Present() {
     bool ok = true;
     if (!screenshotPath.empty()) {
         int w = drawableWidth(), h = drawableHeight();
-        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        // GL rows run bottom-up; PNG rows top-down. The window is opaque.
-        std::vector<uint8_t> flipped(px.size());
-        size_t row = static_cast<size_t>(w) * 4;
-        for (int y = 0; y < h; ++y)
-            std::copy_n(&px[static_cast<size_t>(h - 1 - y) * row], row,
-                        &flipped[static_cast<size_t>(y) * row]);
+        std::vector<uint8_t> flipped;
+        Gfx::ReadPixels({0, 0, w, h}, flipped);
         for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
         std::string error;
         if (WritePng(screenshotPath, w, h, flipped.data(), error)) {
             const RenderStats& stats = RenderStats::Frame();
-            Log::Info("screenshot " + screenshotPath + " (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
-                      std::to_string(stats.drawCalls) + " draw calls)");
+            Log::Info("screenshot " + screenshotPath + " (" + std::to_string(w) + "x" + std::to_string(h) +
+                      ", " + std::to_string(stats.drawCalls) + " draw calls)");
         } else {
             Log::Error("screenshot " + error);
             ok = false;
