@@ -192,9 +192,10 @@ bool Link(Program& p, const char* vs, const char* fs, const char* what, std::str
 
 }  // namespace
 
+// Never freed: a window closed during static destruction still finds it.
 Device& Get() {
-    static Device d;
-    return d;
+    static auto* d = new Device();
+    return *d;
 }
 
 bool Initialize(std::string& error) {
