@@ -16,6 +16,12 @@ using physics::WorldShape;
 
 // Colliders may have moved since the grid was built (during updates); look this much further.
 constexpr float kQueryMargin = 1.0f;
+// A collider that has not moved for this many steps moves over to the still grid.
+constexpr int kStillAfterSteps = 8;
+// The still grid is rebuilt once this many colliders wait to join or have left it, or once some
+// do and it is this many steps old.
+constexpr int kStillRebuildCount = 8;
+constexpr int kStillRebuildAge = 30;
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
@@ -82,6 +88,8 @@ void PhysicsWorld::Add(Collider& c) {
     c.stepped = false;
     c.hasShape = false;
     c.bodyEpoch = 0;
+    c.stillSteps = 0;
+    c.inStillGrid = false;
     colliders.push_back(&c);
     pending.push_back(&c);
 }
@@ -90,6 +98,8 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.slot < 0) return;
     colliders[static_cast<size_t>(c.slot)] = nullptr;
     c.slot = -1;
+    if (c.inStillGrid) ++stillGridLeft;
+    c.inStillGrid = false;
     holes = true;
     std::erase(pending, &c);
 }
@@ -173,23 +183,68 @@ void PhysicsWorld::Compact() {
     }
     pairs.resize(kept);
     holes = false;
+    stillGridStale = true;
 }
 
-void PhysicsWorld::BuildGrid(bool useSweptBounds) {
-    static thread_local std::vector<physics::BroadphaseGrid::Item> items;
-    items.clear();
-    sweptBounds.resize(colliders.size());
-    slotLayers.resize(colliders.size());
-    for (size_t i = 0; i < colliders.size(); ++i) {
+void PhysicsWorld::BuildGrids(bool useSweptBounds) {
+    const size_t n = colliders.size();
+    slotInfo.resize(n);
+    slotStamp.resize(n, 0);
+    int waiting = 0;
+    for (size_t i = 0; i < n; ++i) {
         Collider* c = colliders[i];
-        if (!c) continue;
-        const Aabb2 b =
-            useSweptBounds && c->stepped ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
-        sweptBounds[i] = b;
-        slotLayers[i] = c->node().layer() & 31;
-        items.push_back({static_cast<int>(i), b, 1u << slotLayers[i]});
+        SlotInfo& s = slotInfo[i];
+        if (!c) {
+            s.live = false;
+            s.moved = false;
+            continue;
+        }
+        s.live = true;
+        s.bounds = useSweptBounds && c->stepped ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
+        s.layer = c->node().layer() & 31;
+        s.layerBit = 1u << s.layer;
+        s.bodyNode = c->bodyNode;
+        s.trigger = c->isTrigger;
+        s.moved = useSweptBounds && c->moved;
+        if (c->inStillGrid && (!(s.bounds == c->stillBounds) || s.layerBit != c->stillLayerBit)) {
+            // It moved (or changed layer) since it settled: the moving grid has it from now on, and
+            // its old still-grid cells only name it as a candidate that the bounds test rejects.
+            c->inStillGrid = false;
+            ++stillGridLeft;
+        }
+        if (useSweptBounds && !c->inStillGrid && !s.moved && c->stillSteps >= kStillAfterSteps) ++waiting;
     }
-    grid.Build(items, 2.5f);
+    if (useSweptBounds) ++stillGridAge;
+    const int changes = waiting + stillGridLeft;
+    const bool rebuildStill =
+        stillGridStale ||
+        (useSweptBounds && changes > 0 && (changes >= kStillRebuildCount || stillGridAge >= kStillRebuildAge));
+    if (rebuildStill) {
+        gridItems.clear();
+        for (size_t i = 0; i < n; ++i) {
+            Collider* c = colliders[i];
+            if (!c) continue;
+            const SlotInfo& s = slotInfo[i];
+            const bool joins = useSweptBounds && !s.moved && c->stillSteps >= kStillAfterSteps;
+            if (!c->inStillGrid && !joins) continue;
+            c->inStillGrid = true;
+            c->stillBounds = s.bounds;
+            c->stillLayerBit = s.layerBit;
+            gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+        }
+        stillGrid.Build(gridItems, 2.5f);
+        stillGridStale = false;
+        stillGridAge = 0;
+        stillGridLeft = 0;
+    }
+    gridItems.clear();
+    for (size_t i = 0; i < n; ++i) {
+        Collider* c = colliders[i];
+        if (!c || c->inStillGrid) continue;
+        const SlotInfo& s = slotInfo[i];
+        gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+    }
+    moving.Build(gridItems);
     pending.clear();
 }
 
@@ -210,10 +265,26 @@ void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer
         obstacles.push_back(o);
         obstacleShapes.push_back(o->liveShape);
     };
-    grid.Query(area.Expanded(kQueryMargin), [&](int slot) {
+    QueryGrids(area.Expanded(kQueryMargin), [&](int slot) {
         if (slot < static_cast<int>(colliders.size())) consider(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) consider(p);
+    // World order, whatever the grids' layout: pushes out of overlaps happen in this order.
+    if (obstacles.size() > 1) {
+        obstacleOrder.resize(obstacles.size());
+        for (size_t i = 0; i < obstacles.size(); ++i) obstacleOrder[i] = static_cast<int>(i);
+        std::sort(obstacleOrder.begin(), obstacleOrder.end(), [&](int x, int y) {
+            return obstacles[static_cast<size_t>(x)]->serial < obstacles[static_cast<size_t>(y)]->serial;
+        });
+        sortedObstacles.clear();
+        sortedShapes.clear();
+        for (int i : obstacleOrder) {
+            sortedObstacles.push_back(obstacles[static_cast<size_t>(i)]);
+            sortedShapes.push_back(obstacleShapes[static_cast<size_t>(i)]);
+        }
+        obstacles.swap(sortedObstacles);
+        obstacleShapes.swap(sortedShapes);
+    }
 }
 
 Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* bodyNode, const Vec3& motion,
@@ -333,20 +404,24 @@ void PhysicsWorld::FindPairs(float dt) {
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider* c = colliders[i];
         if (!c || !c->moved) continue;
-        const Aabb2 area = SweptBounds(*c, c->stepShape, c->liveShape).Expanded(offset);
+        const SlotInfo& self = slotInfo[i];
+        const Aabb2 area = self.bounds.Expanded(offset);
         const uint32_t stamp = ++queryStamp;
-        c->queryStamp = stamp;
-        const int layer = slotLayers[i];
+        slotStamp[i] = stamp;
+        const uint32_t collides = ~ignoreMatrix[self.layer];
         const Vec3 da = c->liveShape.Center3() - c->stepShape.Center3();
-        grid.Query(area, [&](int j) {
-            if (!area.Overlaps(sweptBounds[static_cast<size_t>(j)])) return;
-            Collider* o = colliders[static_cast<size_t>(j)];
-            if (!o || o->queryStamp == stamp) return;
-            o->queryStamp = stamp;
-            if (o->moved && j < static_cast<int>(i)) return;  // that pair was tested from the other side
-            if (c->bodyNode && c->bodyNode == o->bodyNode) return;
-            if (!LayersCollide(layer, slotLayers[static_cast<size_t>(j)])) return;
-            const bool trigger = c->isTrigger || o->isTrigger;
+        QueryGrids(area, [&](int j) {
+            const size_t js = static_cast<size_t>(j);
+            if (js >= slotInfo.size() || slotStamp[js] == stamp) return;
+            slotStamp[js] = stamp;
+            const SlotInfo& other = slotInfo[js];
+            if (!other.live) return;
+            if (other.moved && j < static_cast<int>(i)) return;  // that pair was tested from the other side
+            if (!(collides & other.layerBit)) return;
+            if (self.bodyNode && self.bodyNode == other.bodyNode) return;
+            if (!area.Overlaps(other.bounds)) return;
+            Collider* o = colliders[js];
+            const bool trigger = self.trigger || other.trigger;
             const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
             float t;
             Contact contact;
@@ -401,26 +476,28 @@ void PhysicsWorld::FindPairs(float dt) {
 void PhysicsWorld::Step(float dt) {
     Compact();
     bool dynamic = false;
+    for (Rigidbody* rb : bodies) dynamic = dynamic || !rb->isKinematic;
     for (Collider* c : colliders) {
         if (!c) continue;
         RefreshBody(*c);
         Sync(*c);
         if (!c->stepped) c->stepShape = c->liveShape;
+        if (!dynamic) c->moved = !c->stepped || !(c->liveShape == c->stepShape);
     }
-    for (Rigidbody* rb : bodies) dynamic = dynamic || !rb->isKinematic;
     if (dynamic) {
-        BuildGrid(false);
+        BuildGrids(false);
         MoveRigidbodies(dt);
+        for (Collider* c : colliders) {
+            if (!c) continue;
+            Sync(*c);
+            c->moved = !c->stepped || !(c->liveShape == c->stepShape);
+        }
     }
-    for (Collider* c : colliders) {
-        if (!c) continue;
-        Sync(*c);
-        c->moved = !c->stepped || !(c->liveShape == c->stepShape);
-    }
-    BuildGrid(true);
+    BuildGrids(true);
     FindPairs(dt);
     for (Collider* c : colliders) {
         if (!c) continue;
+        c->stillSteps = c->moved ? 0 : std::min(c->stillSteps + 1, 1 << 20);
         c->stepShape = c->liveShape;
         c->stepped = true;
     }
@@ -506,12 +583,13 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
             found = true;
         }
     };
-    grid.Trace(
-        Vec2(origin.x, origin.z), Vec2(dir.x, dir.z), maxDistance, mask,
-        [&](int slot) {
-            if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
-        },
-        [&](float exitT) { return !all && found && best <= exitT; });
+    auto visit = [&](int slot) {
+        if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
+    };
+    auto stop = [&](float exitT) { return !all && found && best <= exitT; };
+    const Vec2 origin2(origin.x, origin.z), dir2(dir.x, dir.z);
+    stillGrid.Trace(origin2, dir2, maxDistance, mask, visit, stop);
+    moving.Trace(origin2, dir2, maxDistance, mask, visit);
     for (Collider* p : pending) test(p);
     if (all) {
         std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -536,7 +614,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
         Sync(*c);
         if (physics::ShapeContact(probe, c->liveShape).separation < 0) out.push_back(c);
     };
-    grid.Query(probe.bounds.Expanded(kQueryMargin), [&](int slot) {
+    QueryGrids(probe.bounds.Expanded(kQueryMargin), [&](int slot) {
         if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) test(p);

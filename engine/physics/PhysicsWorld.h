@@ -7,6 +7,7 @@
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MovingList.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -61,7 +62,12 @@ private:
     PhysicsWorld() = default;
     void Compact();
     void RefreshBody(Collider& c);
-    void BuildGrid(bool useSweptBounds);
+    void BuildGrids(bool useSweptBounds);
+    template <class F>
+    void QueryGrids(const physics::Aabb2& area, F&& visit) const {
+        stillGrid.Query(area, visit);
+        moving.Query(area, visit);
+    }
     void CollectObstacles(const physics::Aabb2& area, Node* bodyNode, int layer, Collider* const* movers,
                           int moverCount);
     void MoveRigidbodies(float dt);
@@ -83,10 +89,29 @@ private:
     std::vector<Collider*> obstacles;
     std::vector<physics::WorldShape> obstacleShapes;
     std::vector<physics::WorldShape> moverShapes;
-    std::vector<physics::Aabb2> sweptBounds;  // per slot, this step
-    std::vector<int> slotLayers;              // per slot, this step
+    std::vector<int> obstacleOrder;
+    std::vector<Collider*> sortedObstacles;
+    std::vector<physics::WorldShape> sortedShapes;
+    // What the pair search needs of each slot, gathered once per step so that candidates are
+    // rejected without touching the colliders themselves.
+    struct SlotInfo {
+        physics::Aabb2 bounds;  // swept over this step
+        Node* bodyNode;
+        uint32_t layerBit;
+        int layer;
+        bool live, moved, trigger;
+    };
+    std::vector<SlotInfo> slotInfo;
+    std::vector<uint32_t> slotStamp;
+    std::vector<physics::BroadphaseGrid::Item> gridItems;
 
-    physics::BroadphaseGrid grid;
+    // Colliders that have not moved for a while sit in the still grid, rebuilt only when enough of
+    // them came or went; the moving list is rebuilt every step and holds everything else.
+    physics::BroadphaseGrid stillGrid;
+    physics::MovingList moving;
+    bool stillGridStale = true;  // slots were renumbered: the still grid must be rebuilt
+    int stillGridAge = 0;        // steps since the still grid was built
+    int stillGridLeft = 0;       // members that moved away since then
     uint32_t ignoreMatrix[32] = {};
 
     std::weak_ptr<int> hookToken;  // expires when World::Reset drops our frame hook

@@ -1,0 +1,76 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/BroadphaseGrid.h"
+
+namespace engine::physics {
+
+// The colliders that move, kept sorted by the left edge of their bounds so that an area query is a
+// binary search and a short scan. Rebuilt every step; cheap for the few hundred movers of a match.
+class MovingList {
+public:
+    static constexpr float kWide = 4.0f;
+
+    void Build(const std::vector<BroadphaseGrid::Item>& items);
+    // Calls VISIT(slot) once for every item whose bounds meet AREA.
+    template <class F>
+    void Query(const Aabb2& area, F&& visit) const;
+    // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet the ground
+    // track of ORIGIN + t * DIR for t in [0, MAXT] (MAXT may be infinite).
+    template <class F>
+    void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit) const;
+
+private:
+    struct Entry {
+        Aabb2 bounds;
+        int slot;
+        uint32_t layerBit;
+    };
+    std::vector<Entry> entries;  // by bounds.min.x
+    std::vector<Entry> wide;     // wider than kWide along x (long sweeps, teleports): always scanned
+    float maxWidth = 0;          // widest entry along x: how far left of an area a match may start
+    uint32_t layers = 0;         // every layer bit present
+};
+
+template <class F>
+void MovingList::Query(const Aabb2& area, F&& visit) const {
+    for (const Entry& e : wide)
+        if (e.bounds.Overlaps(area)) visit(e.slot);
+    if (entries.empty()) return;
+    const float from = area.min.x - maxWidth;
+    auto it = std::lower_bound(entries.begin(), entries.end(), from,
+                               [](const Entry& e, float x) { return e.bounds.min.x < x; });
+    for (; it != entries.end() && it->bounds.min.x <= area.max.x; ++it)
+        if (it->bounds.Overlaps(area)) visit(it->slot);
+}
+
+template <class F>
+void MovingList::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, F&& visit) const {
+    if (!(layers & mask)) return;
+    auto test = [&](const Entry& e) {
+        if (!(e.layerBit & mask)) return;
+        // The ground track against the bounds (slab test).
+        float t0 = 0, t1 = maxT;
+        const float po[2] = {o.x, o.y}, pd[2] = {d.x, d.y};
+        const float lo[2] = {e.bounds.min.x, e.bounds.min.y}, hi[2] = {e.bounds.max.x, e.bounds.max.y};
+        bool meets = true;
+        for (int i = 0; i < 2 && meets; ++i) {
+            if (pd[i] == 0) {
+                meets = po[i] >= lo[i] && po[i] <= hi[i];
+                continue;
+            }
+            float a = (lo[i] - po[i]) / pd[i], b = (hi[i] - po[i]) / pd[i];
+            if (a > b) std::swap(a, b);
+            t0 = a > t0 ? a : t0;
+            t1 = b < t1 ? b : t1;
+            meets = t0 <= t1;
+        }
+        if (meets) visit(e.slot);
+    };
+    for (const Entry& e : wide) test(e);
+    for (const Entry& e : entries) test(e);
+}
+
+}  // namespace engine::physics
