@@ -192,10 +192,10 @@ bool InputField::CaretQuad(double realtime, Vec3 corners[4]) {
     if (at < 0) return false;
     Vec2 pen = l.carets[static_cast<size_t>(at)];
     Font* font = Font::Default();
-    float ascent = font ? font->Ascent(t->fontSize) : t->fontSize * 0.8f;
-    float descent = font ? font->Descent(t->fontSize) : -t->fontSize * 0.2f;
+    float ascent = font ? font->Ascent(t->effectiveFontSize()) : t->effectiveFontSize() * 0.8f;
+    float descent = font ? font->Descent(t->effectiveFontSize()) : -t->effectiveFontSize() * 0.2f;
     const Mat4& m = t->node().localToWorldMatrix();
-    float w = std::max(1.5f, t->fontSize * 0.08f);
+    float w = std::max(1.5f, t->effectiveFontSize() * 0.08f);
     corners[0] = Vec3(m * Vec4(pen.x, pen.y + descent, 0, 1));
     corners[1] = Vec3(m * Vec4(pen.x, pen.y + ascent, 0, 1));
     corners[2] = Vec3(m * Vec4(pen.x + w, pen.y + ascent, 0, 1));

@@ -35,14 +35,14 @@ const TextLayout& Text::Layout() {
         layout = {};
         return layout;
     }
-    layout = TextLayout::Build(*font, DecodeUtf8(text), {fontSize, alignment, wrap, lineSpacing}, box);
+    layout = TextLayout::Build(*font, DecodeUtf8(text), {effectiveFontSize(), alignment, wrap, lineSpacing}, box);
     return layout;
 }
 
 float Text::preferredWidth() {
     Font* font = Font::Default();
     if (!font) return 0;
-    return TextLayout::Build(*font, DecodeUtf8(text), {fontSize, alignment, false, lineSpacing}, {}).width;
+    return TextLayout::Build(*font, DecodeUtf8(text), {effectiveFontSize(), alignment, false, lineSpacing}, {}).width;
 }
 
 float Text::preferredHeight() { return Layout().height; }
@@ -55,8 +55,9 @@ void Text::Populate(UIDrawList& list, const UIDrawContext& context) {
     // Glyphs are rasterised at the size they cover on screen, so text stays sharp at any scale.
     float pixelScale = context.pixelsPerUnit * glm::length(Vec3(m[0]));
     if (pixelScale <= 0) return;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
-    float unit = fontSize / static_cast<float>(pixelSize);  // canvas units per glyph pixel
+    float size = effectiveFontSize();
+    int pixelSize = std::max(1, static_cast<int>(std::lround(size * pixelScale)));
+    float unit = size / static_cast<float>(pixelSize);  // canvas units per glyph pixel
     bool grey = material == UIMaterial::GrayScale;
 
     auto emit = [&](Vec2 offset, const Color& c) {

@@ -24,6 +24,10 @@ public:
     Color shadowColor{0, 0, 0, 0.5f};
     Vec2 shadowDistance{2, -2};
 
+    // Labels with no size of their own (0) draw at this size.
+    static constexpr float kDefaultFontSize = 14;
+    float effectiveFontSize() const { return fontSize > 0 ? fontSize : kDefaultFontSize; }
+
     void SetText(std::string value) { text = std::move(value); }
     // The size the text wants at its current width (for content that grows with its text).
     float preferredWidth();
