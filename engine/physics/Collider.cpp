@@ -61,6 +61,7 @@ physics::WorldShape BoxCollider::ComputeShape() const {
     s.center = {p.center.x, p.center.z};
     s.centerY = p.center.y;
     const Vec3 half = glm::abs(size * p.scale) * 0.5f;
+    s.halfHeight = half.y;
     s.yMin = p.center.y - half.y;
     s.yMax = p.center.y + half.y;
     s.half = {half.x, half.z};

@@ -56,6 +56,7 @@ private:
     uint32_t cachedVersion = 0;
     Vec3 cachedCenter{0, 0, 0};
     Vec4 cachedParams{0, 0, 0, 0};
+    Vec3 cachedAxes[3] = {};  // the node's world axes (rotation and scale) the shape was made for
     // Who this collider moves with, cached until rigidbodies or controllers come and go.
     Rigidbody* body = nullptr;
     Node* bodyNode = nullptr;  // node of the rigidbody or character controller it belongs to

@@ -92,6 +92,7 @@ WorldShape MakeBox(const Vec3& center, const Vec3& halfExtents, float yawDegrees
     s.kind = ShapeKind::Box;
     s.center = {center.x, center.z};
     s.centerY = center.y;
+    s.halfHeight = halfExtents.y;
     s.yMin = center.y - halfExtents.y;
     s.yMax = center.y + halfExtents.y;
     s.half = {halfExtents.x, halfExtents.z};
@@ -108,6 +109,7 @@ WorldShape MakeSphere(const Vec3& center, float radius) {
     s.center = {center.x, center.z};
     s.centerY = center.y;
     s.radius = radius;
+    s.halfHeight = radius;
     s.yMin = center.y - radius;
     s.yMax = center.y + radius;
     s.UpdateBounds();
@@ -121,6 +123,7 @@ WorldShape MakeCapsule(const Vec3& center, float radius, float height) {
     s.centerY = center.y;
     s.radius = radius;
     const float h = std::max(height, 2 * radius) * 0.5f;
+    s.halfHeight = h;
     s.yMin = center.y - h;
     s.yMax = center.y + h;
     s.UpdateBounds();

@@ -27,6 +27,7 @@ struct WorldShape {
     Vec2 center{0, 0};  // on the ground plane
     float centerY = 0;  // middle of the height range
     float yMin = 0, yMax = 0;
+    float halfHeight = 0;  // yMin and yMax are centerY -/+ this
     float radius = 0;  // circle radius (sphere, capsule); 0 for boxes
     Vec2 half{0, 0};   // box half extents along axisX and axisZ
     Vec2 axisX{1, 0};  // box axes on the ground plane (unit)

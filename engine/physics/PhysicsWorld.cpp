@@ -136,14 +136,29 @@ void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
 void PhysicsWorld::Sync(Collider& c) {
     const Node& n = c.node();
     const Vec4 params = c.ShapeParams();
-    if (c.hasShape && n.transformVersion() == c.cachedVersion && c.center == c.cachedCenter &&
-        params == c.cachedParams)
+    const uint32_t version = n.transformVersion();
+    const bool sameShape = c.hasShape && c.center == c.cachedCenter && params == c.cachedParams;
+    if (sameShape && version == c.cachedVersion) return;
+    const Mat4& m = n.localToWorldMatrix();
+    if (sameShape && Vec3(m[0]) == c.cachedAxes[0] && Vec3(m[1]) == c.cachedAxes[1] &&
+        Vec3(m[2]) == c.cachedAxes[2]) {
+        // Only moved: the same outline at a new place.
+        const Vec3 p(m * Vec4(c.center, 1));
+        WorldShape& s = c.liveShape;
+        s.center = {p.x, p.z};
+        s.centerY = p.y;
+        s.yMin = p.y - s.halfHeight;
+        s.yMax = p.y + s.halfHeight;
+        s.UpdateBounds();
+        c.cachedVersion = version;
         return;
+    }
     c.liveShape = c.ComputeShape();
     c.hasShape = true;
-    c.cachedVersion = n.transformVersion();
+    c.cachedVersion = version;
     c.cachedCenter = c.center;
     c.cachedParams = params;
+    for (int i = 0; i < 3; ++i) c.cachedAxes[i] = Vec3(m[i]);
 }
 
 void PhysicsWorld::RefreshBody(Collider& c) {
@@ -509,24 +524,30 @@ void PhysicsWorld::Step(float dt) {
 }
 
 namespace {
-// The components that hear about a collider's contacts: its node's, then its rigidbody node's.
-void Receivers(Collider& c, std::vector<Ref<Component>>& out) {
-    out.clear();
-    Node& n = c.node();
-    for (int i = 0; i < n.componentCount(); ++i) out.emplace_back(n.component(i));
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->node() != &n) {
-        Node& bn = rb->node();
-        for (int i = 0; i < bn.componentCount(); ++i) out.emplace_back(bn.component(i));
-    }
-}
-
 bool InWorld(const Ref<Collider>& c) {
     return c && c->isActiveAndEnabled();
 }
 }  // namespace
 
+Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
+    RefreshBody(c);
+    return c.body;
+}
+
+// The components that hear about a collider's contacts: its node's, then its rigidbody node's.
+void PhysicsWorld::Receivers(Collider& c, std::vector<Ref<Component>>& out) {
+    out.clear();
+    Node& n = c.node();
+    for (int i = 0; i < n.componentCount(); ++i) out.emplace_back(n.component(i));
+    if (Rigidbody* rb = BodyOf(c); rb && &rb->node() != &n) {
+        Node& bn = rb->node();
+        for (int i = 0; i < bn.componentCount(); ++i) out.emplace_back(bn.component(i));
+    }
+}
+
 void PhysicsWorld::Deliver(std::vector<PendingEvent>& batch) {
     std::vector<Ref<Component>> receivers;
+    Collision col;
     for (PendingEvent& e : batch) {
         for (int side = 0; side < 2; ++side) {
             const Ref<Collider>& self = side == 0 ? e.a : e.b;
@@ -540,17 +561,16 @@ void PhysicsWorld::Deliver(std::vector<PendingEvent>& batch) {
                 }
                 continue;
             }
-            Collision col;
             col.collider = other;
-            col.rigidbody = other->attachedRigidbody();
+            col.rigidbody = BodyOf(*other);
             col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
-            ContactPoint cp;
+            col.contacts.resize(1);
+            ContactPoint& cp = col.contacts[0];
             cp.point = e.contact.point;
             cp.normal = side == 0 ? e.contact.normal : -e.contact.normal;
             cp.separation = e.contact.separation;
             cp.thisCollider = self;
             cp.otherCollider = other;
-            col.contacts.push_back(cp);
             for (auto& r : receivers)
                 if (r && r->isActiveAndEnabled()) r->OnCollisionEnter(col);
         }

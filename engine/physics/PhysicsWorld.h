@@ -73,6 +73,8 @@ private:
     void MoveRigidbodies(float dt);
     void FindPairs(float dt);
     void Deliver(std::vector<PendingEvent>& events);
+    Rigidbody* BodyOf(Collider& c);
+    void Receivers(Collider& c, std::vector<Ref<Component>>& out);
 
     std::vector<Collider*> colliders;  // by slot; nullptr where one left
     std::vector<Collider*> pending;    // entered since the grid was built
