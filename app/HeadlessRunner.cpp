@@ -2,6 +2,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Screen.h"
 
 namespace {
 class HeadlessRunner : public FrameRunner {
@@ -21,4 +22,8 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<FrameRunner> CreateHeadlessRunner(const AppOptions&) { return std::make_unique<HeadlessRunner>(); }
+std::unique_ptr<FrameRunner> CreateHeadlessRunner(const AppOptions& options) {
+    // Cameras and the UI work on the configured screen size even without a window.
+    engine::Screen::SetSize(options.width, options.height);
+    return std::make_unique<HeadlessRunner>();
+}
