@@ -1,5 +1,6 @@
 #include "game/online/BannerManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,9 @@
 #include "engine/core/Random.h"
 #include "engine/net/Http.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/Analytics.h"
 #include "game/core/TimeManager.h"
@@ -30,7 +34,16 @@ const engine::Registration<BannerManager> registration("BannerManager", [](auto&
         .Field("ButtonClose", &BannerManager::ButtonClose)
         .Field("AdsVideo", &BannerManager::AdsVideo)
         .Field("LoadingBar", &BannerManager::LoadingBar)
-        .Field("Agreement", &BannerManager::Agreement);
+        .Field("Agreement", &BannerManager::Agreement)
+        .Field("agreeButton", &BannerManager::agreeButton)
+        .Field("termsButton", &BannerManager::termsButton)
+        .Field("privacyButton", &BannerManager::privacyButton)
+        .Field("closeButton", &BannerManager::closeButton)
+        .Field("bannerButton", &BannerManager::bannerButton)
+        .Field("loadingFill", &BannerManager::loadingFill)
+        .Field("loadingText", &BannerManager::loadingText)
+        .Field("bannerPicture", &BannerManager::bannerPicture)
+        .Field("bannerArea", &BannerManager::bannerArea);
 });
 
 constexpr const char* kPeriodKey = "BannerInfo3";
@@ -61,10 +74,37 @@ int BannerManager::CurrentPeriodIndex() const {
 }
 
 void BannerManager::Start() {
+    // Addresses the scene leaves empty come from the build settings.
+    const engine::ISettings& settings = engine::Settings::Current();
+    auto fill = [&](std::string& field, const char* name) {
+        if (field.empty())
+            if (auto value = settings.GetString(name)) field = *value;
+    };
+    fill(url_AND, "bannerListUrl");
+    fill(url_IOS, "bannerListUrl");
+    fill(termsUrl, "termsUrl");
+    fill(privacyUrl, "privacyUrl");
     if (!node().parent()) engine::DontDestroyOnLoad(&node());
     if (AdsVideo && !AdsVideo->parent()) engine::DontDestroyOnLoad(AdsVideo.get());
     // Video banners stay enabled off Android: there is no API level to read.
     SetActive(Agreement, false);
+    engine::Ref<BannerManager> self(this);
+    auto wire = [self](const engine::Ref<engine::ui::Button>& button, void (BannerManager::*handler)()) {
+        if (button)
+            button->AddListener([self, handler] {
+                if (BannerManager* m = self.get()) (m->*handler)();
+            });
+    };
+    wire(agreeButton, &BannerManager::OnAgree);
+    wire(termsButton, &BannerManager::OnViewAgreement01);
+    wire(privacyButton, &BannerManager::OnViewAgreement02);
+    wire(closeButton, &BannerManager::OnCloseButton);
+    wire(bannerButton, &BannerManager::OnClickBanner);
+    SetLoadingProgress(loadingProgress);
+}
+
+void BannerManager::OnCloseButton() {
+    if (closeHandlerAttached) OnClose();
 }
 
 void BannerManager::SetActive(const engine::Ref<engine::Node>& node, bool active) {
@@ -222,6 +262,17 @@ bool BannerManager::DisplayPicture(const std::string& path, std::string& error) 
         error = "banner: no picture view";
         return false;
     }
+    // On the boot screen the picture is a quad drawn with the UI, fitted into the banner area.
+    if (auto* quad = bannerPicture ? bannerPicture->GetComponent<engine::MeshRenderer>() : nullptr) {
+        auto material = std::make_shared<engine::Material>();
+        material->shader = engine::Material::Shader::Unlit;
+        material->texture = texture;
+        quad->sharedMaterial = material;
+        float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+        float fit = w > 0 && h > 0 ? std::min(bannerArea.x / w, bannerArea.y / h) : 1.0f;
+        bannerPicture->SetLocalScale({w * fit, h * fit, 1});
+        return true;
+    }
     auto* view = bannerImageFull->GetComponent<engine::SpriteRenderer>();
     if (!view) view = bannerImageFull->AddComponent<engine::SpriteRenderer>();
     view->sprite = engine::Sprite::FromTexture(texture);
@@ -284,7 +335,11 @@ void BannerManager::ShowLogo(bool enable) {
 
 void BannerManager::ShowLoadingBar(bool enable) { SetActive(LoadingBar, enable); }
 
-void BannerManager::SetLoadingProgress(float progress) { loadingProgress = progress < 0 ? 0 : (progress > 1 ? 1 : progress); }
+void BannerManager::SetLoadingProgress(float progress) {
+    loadingProgress = progress < 0 ? 0 : (progress > 1 ? 1 : progress);
+    if (loadingFill) loadingFill->SetFillAmount(loadingProgress);
+    if (loadingText) loadingText->SetText(std::to_string(static_cast<int>(loadingProgress * 100 + 0.5f)) + "%");
+}
 
 void BannerManager::OnClose() {
     auto cb = std::move(closeCB);

@@ -5,6 +5,9 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/SceneSingleton.h"
 #include "game/online/BannerInfo.h"
 
@@ -23,6 +26,8 @@ public:
     void ShowLogo(bool enable);
     void ShowLoadingBar(bool enable);
     void OnClose();
+    // The close button's tap: closes only while a banner is on show (the handler is attached).
+    void OnCloseButton();
     // A tap on the banner on screen: the promoted app's store page, a "clickBanner" event, close.
     void OnClickBanner();
 
@@ -52,6 +57,15 @@ public:
 
     engine::Ref<engine::Node> logo, logoGame, bannerImageFull, bannerVideoFull, bannerVideoCustom, ButtonClose,
         AdsVideo, LoadingBar, Agreement;
+
+    // The boot screen's widgets: the agreement panel's buttons, the close button, the tap on the
+    // full-screen banner, and the loading bar's fill and percentage.
+    engine::Ref<engine::ui::Button> agreeButton, termsButton, privacyButton, closeButton, bannerButton;
+    engine::Ref<engine::ui::Image> loadingFill;
+    engine::Ref<engine::ui::Text> loadingText;
+    // The full-screen picture: a quad under bannerImageFull, sized to fit this area (canvas units).
+    engine::Ref<engine::Node> bannerPicture;
+    engine::Vec2 bannerArea{1280, 720};
 
     // Where a shown banner's tap leads (the full-screen one or the small video).
     BannerInfo shownBanner;

@@ -1,0 +1,7 @@
+#include "game/input/PlayController.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace {
+const engine::Registration<PlayController> registration("PlayController");
+}  // namespace

@@ -1,0 +1,222 @@
+#include "game/match/GameManager.h"
+
+#include <array>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "game/combat/SoundManager.h"
+#include "game/core/TimeManager.h"
+#include "game/data/TableManager.h"
+#include "game/input/PlayController.h"
+#include "game/match/GamePlayManager.h"
+#include "game/online/BannerManager.h"
+#include "game/profile/UserDataManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/FBInit.h"
+#include "game/services/FireBaseVantor.h"
+#include "game/services/InAppPurchase.h"
+#include "game/services/VantorAppLovin.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIMessageProcess.h"
+#include "game/ui/UIPopupManager.h"
+#if __has_include("game/online/LocalizeManager.h")
+#include "game/online/LocalizeManager.h"
+#define ARENA_HAVE_LOCALIZE_MANAGER 1
+#endif
+
+namespace {
+// The loading bar's share of the boot before the tables load; the tables fill the rest.
+constexpr float kTablesProgressStart = 0.5f;
+
+void SetBarProgress(float progress) {
+    if (BannerManager::IsInstance())
+        if (BannerManager* b = BannerManager::instance()) b->SetLoadingProgress(progress);
+}
+}  // namespace
+
+LanguageType GameManager::GetLanguageType() const {
+    UserDataManager* profile = UserDataManager::instance();
+    return profile ? profile->GetLanguageType() : LanguageType::ENG;
+}
+
+void GameManager::Start() { StartRoutine(StartUp()); }
+
+engine::Routine GameManager::StartUp() {
+    co_await engine::Wait(startDelay);
+    GameLoad();
+}
+
+void GameManager::Step(const char* name) {
+    if (onStartupStep) onStartupStep(name);
+}
+
+void GameManager::GameLoad() {
+    Step("TargetFrameRate");
+    engine::Application::targetFrameRate = 60;
+    Step("ScreenNeverSleep");
+    engine::Application::screenNeverSleeps = true;
+    Step("TimeManager.GetCurrentTime");
+    if (TimeManager* clock = TimeManager::instance()) clock->GetCurrentTime();
+
+    Step("UserDataManager.Load");
+    UserDataManager* profile = UserDataManager::instance();
+    if (profile) {
+        engine::Ref<GameManager> self(this);
+        profile->onDayNewLogin = [self] {
+            if (self) self->SetDayNewLogin();
+        };
+        profile->Load();
+    }
+    Step("PlayController.OnSelectPadMode");
+    if (PlayController* controls = PlayController::instance()) controls->OnSelectPadMode();
+    Step("AdManager.Init");
+    if (AdManager* ads = AdManager::instance()) ads->Init();
+    Step("FireBaseVantor");
+    FireBaseVantor::instance();
+    Step("FBInit.InitFB");
+    if (FBInit* fb = FBInit::instance()) fb->InitFB();
+    Step("VantorAppLovin.Initialize");
+    if (VantorAppLovin* network = VantorAppLovin::instance()) network->Initialize();
+    Step("AudioPause");
+    if (profile && profile->GetSoundState() == 1) engine::AudioListener::SetPause(true);
+
+    Step("TableManager.LoadGameTable");
+    engine::Ref<GameManager> self(this);
+    StartRoutine(LoadTables([self] {
+        if (self) self->OnTablesLoaded();
+    }));
+}
+
+engine::Routine GameManager::LoadTables(std::function<void()> finish) {
+    TableManager* tables = TableManager::instance();
+    // The catalogue's own loaders in its load order; the catalogue's countdown calls FINISH
+    // after the last table has been filed, whenever its reader answers.
+    using Loader = void (TableManager::*)();
+    static constexpr std::array<Loader, 15> loaders = {
+        &TableManager::LoadCharacterListTable,  &TableManager::LoadCharacterAbilityListTable,
+        &TableManager::LoadCharacterAbilityPlayListTable, &TableManager::LoadSkillListTable,
+        &TableManager::LoadSkillAbilityListTable, &TableManager::LoadLvExpTable,
+        &TableManager::LoadUserNickNameTable,   &TableManager::LoadEnemyLvListTable,
+        &TableManager::LoadChestTable,          &TableManager::LoadChestRewardTable,
+        &TableManager::LoadShopProductList,     &TableManager::LoadChestShopProductList,
+        &TableManager::LoadStageList,           &TableManager::LoadPlayLvExpTable,
+        &TableManager::LoadLanguageTable};
+    if (TableManager::TablePaths().size() != loaders.size()) {
+        // The catalogue has changed its tables: let it load them all at once.
+        tables->LoadGameTable(std::move(finish));
+        co_return;
+    }
+    SetBarProgress(kTablesProgressStart);
+    co_await engine::NextFrame();
+    tables->LoadFinish = std::move(finish);
+    tables->loadCount = static_cast<int>(loaders.size());
+    for (size_t i = 0; i < loaders.size(); ++i) {
+        (tables->*loaders[i])();
+        SetBarProgress(kTablesProgressStart +
+                       (1 - kTablesProgressStart) * static_cast<float>(i + 1) / static_cast<float>(loaders.size()));
+        if (i + 1 < loaders.size()) co_await engine::NextFrame();
+    }
+}
+
+void GameManager::OnTablesLoaded() {
+    Step("InAppPurchase.Init");
+    if (InAppPurchase* store = InAppPurchase::instance()) store->Init();
+    Step("LocalizeManager.ChangeLanguage");
+#ifdef ARENA_HAVE_LOCALIZE_MANAGER
+    if (LocalizeManager* localize = LocalizeManager::instance()) localize->ChangeLanguage(GetLanguageType());
+#endif
+    Step("UserDataManager.Init");
+    if (UserDataManager* profile = UserDataManager::instance()) profile->Init();
+    Step("UIManager.InitUI");
+    if (UIManager* ui = UIManager::instance()) ui->InitUI();
+    Step("BannerManager.Hide");
+    if (BannerManager::IsInstance()) {
+        if (BannerManager* banner = BannerManager::instance()) {
+            banner->ShowLogo(false);
+            banner->ShowLoadingBar(false);
+        }
+    }
+    Step("SoundManager.PlayBGLobby");
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGLobby();
+    loaded = true;
+    // The lobby is on screen now: fighters earned by login days are granted and presented here,
+    // once per start.
+    Step("CheckUnlockCharacter");
+    CheckUnlockCharacter();
+}
+
+void GameManager::GamePlayStart(int selectStageNo) {
+    if (GamePlayManager* play = GamePlayManager::instance()) play->StartPlay(selectStageNo, 1);
+}
+
+void GameManager::GameEnd() {
+    engine::Log::Info("Game End ");
+    StartRoutine(BackToLobby());
+}
+
+engine::Routine GameManager::BackToLobby() {
+    if (UIManager* ui = UIManager::instance()) ui->SetMain();
+    UserDataManager* profile = UserDataManager::instance();
+    if (profile && !profile->GetReviewState()) {
+        int stage = profile->GetCurrentStageNo();
+        if ((stage == 2 || stage == 4) && isVictory)
+            if (UIManager* ui = UIManager::instance(); ui && ui->GetPopup()) ui->GetPopup()->OpenPopup_Rate();
+    }
+    isVictory = false;
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGLobby();
+    co_await engine::Wait(1.0f);
+}
+
+void GameManager::ReLoadGame() {
+    if (UIManager* ui = UIManager::instance()) ui->InitUI();
+}
+
+void GameManager::ApplicationExit() { StartRoutine(ExitAfterDelay()); }
+
+engine::Routine GameManager::ExitAfterDelay() {
+    // Real time: the player may confirm while a paused match holds the game clock at 0.
+    co_await engine::WaitRealtime(0.5f);
+    engine::Application::Quit();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) engine::Notifications::CancelAll();
+}
+
+void GameManager::CheckUnlockCharacter() {
+    UserDataManager* profile = UserDataManager::instance();
+    if (!profile) return;
+    std::vector<int> list = profile->IsDayLoginUnlockCharacter();
+    if (!list.empty()) {
+        for (int no : list) {
+            profile->AddNewCharacter(no);
+            if (FBInit* fb = FBInit::instance())
+                fb->LogEvent("GetCharacter", std::nullopt, {{"Character", std::to_string(no)}});
+        }
+        ShowUnlockCharacter(std::move(list));
+        return;
+    }
+    if (isDayNewLogin && profile->IsLvUpUnlockCharacter())
+        if (UIManager* ui = UIManager::instance(); ui && ui->GetPopup()) ui->GetPopup()->OpenPopup_CharacterLvUpInfo();
+}
+
+void GameManager::ShowUnlockCharacter(std::vector<int> list) {
+    UIManager* ui = UIManager::instance();
+    UIPopupManager* popups = ui ? ui->GetPopup() : nullptr;
+    if (!list.empty()) {
+        int no = list.front();
+        list.erase(list.begin());
+        if (!popups) return;
+        engine::Ref<GameManager> self(this);
+        popups->OpenPopup_GetCharacter(no, [self, list](int) {
+            if (self) self->ShowUnlockCharacter(list);
+        });
+        return;
+    }
+    if (UIMessageProcess* bus = UIMessageProcess::instance())
+        bus->ProcessMessage(UIMessage(UIMessageDefine::RefreshLobbyCharacter));
+    UserDataManager* profile = UserDataManager::instance();
+    if (isDayNewLogin && profile && profile->IsLvUpUnlockCharacter() && popups) popups->OpenPopup_CharacterLvUpInfo();
+}

@@ -1,0 +1,210 @@
+#include "game/ui/UIMain.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderComponent.h"
+#include "game/combat/CharacterAnimation.h"
+#include "game/combat/CharacterList.h"
+#include "game/combat/SoundManager.h"
+#include "game/core/SceneObjectPool.h"
+#include "game/data/TableManager.h"
+#include "game/input/PlayController.h"
+#include "game/profile/UserDataManager.h"
+#include "game/ui/UIGlobal.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPopupManager.h"
+#include "game/ui/UIUserLv.h"
+
+namespace {
+const engine::Registration<UIMain> registration("UIMain", [](auto& f) {
+    f.Field("lobbyStage", &UIMain::lobbyStage)
+        .Field("Character3DPos", &UIMain::Character3DPos)
+        .Field("characterLv", &UIMain::characterLv)
+        .Field("UpgradeEnable", &UIMain::UpgradeEnable)
+        .Field("chestBox", &UIMain::chestBox)
+        .Field("buttonGameStart", &UIMain::buttonGameStart)
+        .Field("buttonRanking", &UIMain::buttonRanking)
+        .Field("buttonCardShop", &UIMain::buttonCardShop)
+        .Field("buttonCharacter", &UIMain::buttonCharacter)
+        .Field("buttonSetting", &UIMain::buttonSetting)
+        .Field("MyRankText", &UIMain::MyRankText)
+        .Field("NickName", &UIMain::NickName)
+        .Field("NickNameText", &UIMain::NickNameText)
+        .Field("buttonNickName", &UIMain::buttonNickName);
+});
+
+void SetActive(const engine::Ref<engine::Node>& node, bool active) {
+    if (node) node->SetActive(active);
+}
+
+void Click() {
+    if (SoundManager::IsInstance())
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
+}
+
+UIPopupManager* Popups() {
+    UIManager* ui = UIManager::instance();
+    return ui ? ui->GetPopup() : nullptr;
+}
+}  // namespace
+
+template <class F>
+void UIMain::Wire(const engine::Ref<engine::ui::Button>& button, F handler) {
+    if (!button) return;
+    engine::Ref<UIMain> self(this);
+    button->AddListener([self, handler] {
+        if (UIMain* m = self.get()) (m->*handler)();
+    });
+}
+
+void UIMain::Awake() {
+    Wire(buttonGameStart, &UIMain::OnSelectStage);
+    Wire(buttonCharacter, &UIMain::OnCharacterList);
+    Wire(buttonCardShop, &UIMain::OnCardShop);
+    Wire(buttonSetting, &UIMain::OnSetting);
+    Wire(buttonRanking, &UIMain::OnShowRank);
+    Wire(buttonNickName, &UIMain::OpenChangeNickName);
+}
+
+void UIMain::SetMain() {
+    if (PlayController* controls = PlayController::instance()) controls->SetEnable(false);
+    SetNickNameInfo();
+    SetLobbyCharacter();
+    ShowLobbyCharacter(true);
+    ShowLobbyStage(true);
+    ShowChestBox(true);
+    if (chestBox) chestBox->SetInfo();
+    UIManager* ui = UIManager::instance();
+    UserDataManager* profile = UserDataManager::instance();
+    if (ui && profile && ui->GetGlobalUI())
+        if (UIUserLv* lv = ui->GetGlobalUI()->GetLvExp()) lv->SetInfo(profile->GetGrade(), profile->GetExp());
+}
+
+void UIMain::SetLobbyCharacter() {
+    UserDataManager* profile = UserDataManager::instance();
+    if (!profile) return;
+    currentCreateCharacterNo = profile->GetCurrentCharacterNo();
+    if (!createCharacter) {
+        CharacterList* models = CharacterList::instance();
+        SceneObjectPool* pool = SceneObjectPool::instance();
+        const auto* list = models ? &models->GetList() : nullptr;
+        int index = currentCreateCharacterNo - 1;
+        if (list && pool && Character3DPos && index >= 0 && index < static_cast<int>(list->size())) {
+            if (engine::Node* model = pool->GetItem((*list)[static_cast<size_t>(index)])) {
+                model->SetParent(Character3DPos.get(), false);
+                model->SetLocalPosition({0, 0, 0});
+                model->SetLocalEulerAngles({0, -180, 0});
+                model->SetLocalScale({kShowcaseScale, kShowcaseScale, 1});
+                model->SetActive(true);
+                if (auto* anim = model->GetComponent<CharacterAnimation>()) anim->Play(0, 1);
+                int ui = engine::Layers::NameToLayer("UI");
+                if (ui >= 0)
+                    for (auto* r : model->GetComponentsInChildren<engine::RenderComponent>(true)) r->node().SetLayer(ui);
+                createCharacter = model;
+            }
+        } else {
+            engine::Log::Error("UIMain: no lobby model for fighter " + std::to_string(currentCreateCharacterNo));
+        }
+    } else if (auto* anim = createCharacter->GetComponent<CharacterAnimation>()) {
+        anim->Play(0, 1);
+    }
+    RefreshCharacterUpgradeInfo();
+}
+
+void UIMain::ReturnLobbyCharacter() {
+    if (createCharacter)
+        if (SceneObjectPool* pool = SceneObjectPool::instance()) pool->ReturnItem(createCharacter.get());
+    createCharacter.Reset();
+}
+
+void UIMain::RefreshCharacterUpgradeInfo() {
+    UserDataManager* profile = UserDataManager::instance();
+    if (!profile) return;
+    if (const UserCharacterInfo* info = profile->GetCharacterInfo(currentCreateCharacterNo))
+        TableManager::instance()->GetCharacterAbilityInfo(currentCreateCharacterNo, info->lv + 1);
+}
+
+void UIMain::SetNickNameInfo() {
+    UserDataManager* profile = UserDataManager::instance();
+    std::string name = profile ? profile->GetNickName() : "";
+    if (name.empty()) {
+        SetActive(NickName, false);
+        return;
+    }
+    SetActive(NickName, true);
+    if (NickNameText) NickNameText->SetText(name);
+}
+
+void UIMain::ShowLobbyCharacter(bool enable) { SetActive(Character3DPos, enable); }
+void UIMain::ShowLobbyStage(bool enable) { SetActive(lobbyStage, enable); }
+void UIMain::ShowChestBox(bool enable) {
+    if (chestBox) chestBox->node().SetActive(enable);
+}
+
+void UIMain::ProcessMessage(const UIMessage& message) {
+    switch (message.messageID) {
+        case UIMessageDefine::SelectCharacter: {
+            UserDataManager* profile = UserDataManager::instance();
+            if (message.param2 == 0 && profile && profile->GetCurrentCharacterNo() != currentCreateCharacterNo) {
+                ReturnLobbyCharacter();
+                SetLobbyCharacter();
+            }
+            break;
+        }
+        case UIMessageDefine::RefreshLobbyCharacter: SetLobbyCharacter(); break;
+        case UIMessageDefine::ChangeNickName: SetNickNameInfo(); break;
+        case UIMessageDefine::UpgradeCharacterState: RefreshCharacterUpgradeInfo(); break;
+        default: break;
+    }
+}
+
+void UIMain::OnSelectStage() {
+    Click();
+    ShowLobbyCharacter(false);
+    if (UIPopupManager* p = Popups()) p->OpenPopup_SelectStage();
+}
+
+void UIMain::OnCharacterList() {
+    Click();
+    ShowLobbyCharacter(false);
+    if (UIPopupManager* p = Popups()) p->OpenPopup_CharacterSelect(0, -1);
+}
+
+void UIMain::OnCardShop() {
+    Click();
+    if (UIPopupManager* p = Popups()) p->OpenPopup_ShopCard();
+}
+
+void UIMain::OnSetting() {
+    Click();
+    if (UIPopupManager* p = Popups()) p->OpenPopup_Setting();
+}
+
+void UIMain::OnShowRank() {
+    Click();
+    UIPopupManager* p = Popups();
+    if (!p) return;
+    if (NetworkReachable()) p->OpenPopup_Ranking();
+    else p->OpenPopup_Notice(UIPopupOKStype::OKOnly, 430, nullptr);
+}
+
+void UIMain::OpenChangeNickName() {
+    if (UIPopupManager* p = Popups()) p->OpenPopup_ChangeNickName();
+}
+
+bool UIMain::NetworkReachable() {
+    // Any interface besides loopback that the system reports as up.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/sys/class/net", ec)) {
+        if (entry.path().filename() == "lo") continue;
+        std::ifstream state(entry.path() / "operstate");
+        std::string value;
+        if (state >> value && (value == "up" || value == "unknown")) return true;
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+#include "engine/core/ComponentRegistry.h"
+#include "game/ui/UIPopupCharacterSelect.h"
+#include "game/ui/UIPopupGameResult.h"
+#include "game/ui/UIPopupStageNextStep.h"
+#include "game/ui/UIPopup_ChangeNickName.h"
+#include "game/ui/UIPopup_ChestOpen.h"
+#include "game/ui/UIPopup_GemRestore.h"
+#include "game/ui/UIPopup_GetCharacter.h"
+#include "game/ui/UIPopup_LevelUp.h"
+#include "game/ui/UIPopup_LevelUpCharacter.h"
+#include "game/ui/UIPopup_Notice.h"
+#include "game/ui/UIPopup_Ranking.h"
+#include "game/ui/UIPopup_Rate.h"
+#include "game/ui/UIPopup_Respawn.h"
+#include "game/ui/UIPopup_RewardAds.h"
+#include "game/ui/UIPopup_Setting.h"
+#include "game/ui/UIPopup_Shop.h"
+#include "game/ui/UIPopup_ShopCard.h"
+#include "game/ui/UIPopup_StageSelect.h"
+
+namespace {
+const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_StageSelect", [](auto& f) { RegisterPopupFields<UIPopup_StageSelect>(f); });
+const engine::Registration<UIPopupCharacterSelect> regUIPopupCharacterSelect("UIPopupCharacterSelect", [](auto& f) {
+    RegisterPopupFields<UIPopupCharacterSelect>(f);
+    f.Field("popupType", &UIPopupCharacterSelect::popupType);
+});
+const engine::Registration<UIPopupStageNextStep> regUIPopupStageNextStep("UIPopupStageNextStep", [](auto& f) { RegisterPopupFields<UIPopupStageNextStep>(f); });
+const engine::Registration<UIPopupGameResult> regUIPopupGameResult("UIPopupGameResult", [](auto& f) { RegisterPopupFields<UIPopupGameResult>(f); });
+const engine::Registration<UIPopup_Ranking> regUIPopup_Ranking("UIPopup_Ranking", [](auto& f) { RegisterPopupFields<UIPopup_Ranking>(f); });
+const engine::Registration<UIPopup_LevelUp> regUIPopup_LevelUp("UIPopup_LevelUp", [](auto& f) { RegisterPopupFields<UIPopup_LevelUp>(f); });
+const engine::Registration<UIPopup_ChangeNickName> regUIPopup_ChangeNickName("UIPopup_ChangeNickName", [](auto& f) { RegisterPopupFields<UIPopup_ChangeNickName>(f); });
+const engine::Registration<UIPopup_Rate> regUIPopup_Rate("UIPopup_Rate", [](auto& f) { RegisterPopupFields<UIPopup_Rate>(f); });
+const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_ChestOpen", [](auto& f) { RegisterPopupFields<UIPopup_ChestOpen>(f); });
+const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) { RegisterPopupFields<UIPopup_ShopCard>(f); });
+const engine::Registration<UIPopup_GetCharacter> regUIPopup_GetCharacter("UIPopup_GetCharacter", [](auto& f) { RegisterPopupFields<UIPopup_GetCharacter>(f); });
+const engine::Registration<UIPopup_Setting> regUIPopup_Setting("UIPopup_Setting", [](auto& f) { RegisterPopupFields<UIPopup_Setting>(f); });
+const engine::Registration<UIPopup_Shop> regUIPopup_Shop("UIPopup_Shop", [](auto& f) { RegisterPopupFields<UIPopup_Shop>(f); });
+const engine::Registration<UIPopup_LevelUpCharacter> regUIPopup_LevelUpCharacter("UIPopup_LevelUpCharacter", [](auto& f) { RegisterPopupFields<UIPopup_LevelUpCharacter>(f); });
+const engine::Registration<UIPopup_GemRestore> regUIPopup_GemRestore("UIPopup_GemRestore", [](auto& f) { RegisterPopupFields<UIPopup_GemRestore>(f); });
+const engine::Registration<UIPopup_Respawn> regUIPopup_Respawn("UIPopup_Respawn", [](auto& f) { RegisterPopupFields<UIPopup_Respawn>(f); });
+const engine::Registration<UIPopup_RewardAds> regUIPopup_RewardAds("UIPopup_RewardAds", [](auto& f) { RegisterPopupFields<UIPopup_RewardAds>(f); });
+}  // namespace
+
+namespace {
+const engine::Registration<UIPopup_Notice> regNotice("UIPopup_Notice", [](auto& f) {
+    RegisterPopupFields<UIPopup_Notice>(f);
+    f.Field("notice", &UIPopup_Notice::notice)
+        .Field("OKOnly", &UIPopup_Notice::OKOnly)
+        .Field("OKCancel", &UIPopup_Notice::OKCancel)
+        .Field("buttonOK", &UIPopup_Notice::buttonOK)
+        .Field("buttonOK2", &UIPopup_Notice::buttonOK2)
+        .Field("buttonCancel", &UIPopup_Notice::buttonCancel);
+});
+}  // namespace

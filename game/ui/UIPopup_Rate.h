@@ -1,0 +1,9 @@
+#pragma once
+#include "game/ui/UIPopup.h"
+
+// The review request.
+// Its panel, content and buttons come with its own screen; until then Open only keeps what it was
+// given and the panel's close button closes it.
+class UIPopup_Rate : public UIPopup {
+public:
+};
