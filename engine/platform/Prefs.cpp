@@ -60,10 +60,12 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     }
     sqlite3_busy_timeout(db->handle, 2000);
     // Write-ahead logging: a commit is one append to the log, and a reader never sees a torn
-    // write. FULL syncs the log on every commit, so a committed value survives a power cut too.
+    // write. Once a write returns it survives the process being killed at any moment; the log is
+    // synced at checkpoints rather than on every commit, so a power cut can lose the newest
+    // commits but never leaves a damaged database.
     const char* setup =
         "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
+        "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
     char* message = nullptr;
     if (sqlite3_exec(db->handle, setup, nullptr, nullptr, &message) != SQLITE_OK) {
