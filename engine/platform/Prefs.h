@@ -10,7 +10,7 @@
 namespace engine {
 
 // A persistent key-value store with string and integer values (the player's preferences and
-// saved profile). Every write is durable when the call returns.
+// saved profile). Every write is committed when the call returns and outlives the process.
 class IPrefs {
 public:
     using Value = std::variant<std::string, int>;
