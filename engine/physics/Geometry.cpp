@@ -288,6 +288,28 @@ Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
     return c;
 }
 
+bool SweepMayTouch(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra) {
+    // A within its bounding circle; the path of that circle against B's outline grown by it, in
+    // B's frame. Every margin errs on the side of "maybe".
+    const float ra = a.kind == ShapeKind::Box ? glm::length(a.half) : a.radius;
+    const float scale = std::max({1.0f, std::abs(a.center.x), std::abs(a.center.y), std::abs(b.center.x),
+                                  std::abs(b.center.y)});
+    const float grow = ra + b.radius + std::max(extra, 0.0f) + 1e-3f + 1e-5f * scale;
+    const Vec2 q0 = a.center - b.center;
+    const Vec2 q1 = q0 + Vec2(delta.x, delta.z);
+    Vec2 ax{1, 0}, az{0, 1}, half{0, 0};
+    if (b.kind == ShapeKind::Box) {
+        ax = b.axisX;
+        az = b.axisZ;
+        half = b.half;
+    }
+    const float x0 = glm::dot(q0, ax), x1 = glm::dot(q1, ax);
+    if (std::min(x0, x1) > half.x + grow || std::max(x0, x1) < -half.x - grow) return false;
+    const float z0 = glm::dot(q0, az), z1 = glm::dot(q1, az);
+    if (std::min(z0, z1) > half.y + grow || std::max(z0, z1) < -half.y - grow) return false;
+    return true;
+}
+
 bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float& t,
                  Contact& contact) {
     // Height: the fractions of the move during which the two height ranges overlap.
@@ -302,6 +324,7 @@ bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, fl
         ty1 = std::min(1.0f, t2);
         if (ty0 > ty1) return false;
     }
+    if (!SweepMayTouch(a, delta, b, extra)) return false;
     // Ground plane: when the outline centre enters the grown obstacle.
     const RoundedPolygon region = ConfigurationObstacle(a, b, extra);
     const Vec2 d(delta.x, delta.z);

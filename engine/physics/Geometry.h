@@ -74,6 +74,10 @@ struct Contact {
 // The contact of A and B as they stand (separation measured with EXTRA added to both).
 Contact ShapeContact(const WorldShape& a, const WorldShape& b);
 
+// False when A, moved anywhere along DELTA on the ground plane, surely stays further than EXTRA
+// from B (a conservative test on bounding circles and B's box); true means "maybe".
+bool SweepMayTouch(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra);
+
 // Sweeps A by DELTA against a still B. True when A comes within EXTRA of B at some fraction
 // t in [0, 1] of the move (t = 0 when it starts that close); CONTACT then holds the normal (from
 // B toward A) and the point at that time.

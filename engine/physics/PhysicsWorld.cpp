@@ -412,6 +412,11 @@ void PhysicsWorld::MoveRigidbodies(float dt) {
     }
 }
 
+const PhysicsWorld::Pair* PhysicsWorld::TouchingBefore(uint64_t key) const {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+    return it != pairs.end() && it->key == key ? &*it : nullptr;
+}
+
 void PhysicsWorld::FindPairs(float dt) {
     current.clear();
     const float offset = Physics::contactOffset;
@@ -437,17 +442,30 @@ void PhysicsWorld::FindPairs(float dt) {
             if (!area.Overlaps(other.bounds)) return;
             Collider* o = colliders[js];
             const bool trigger = self.trigger || other.trigger;
+            const float extra = trigger ? 0.0f : offset;
+            const uint64_t key = c->serial < o->serial ? PairKey(c->serial, o->serial) : PairKey(o->serial, c->serial);
+            const Pair* before = TouchingBefore(key);
             const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
-            float t;
-            Contact contact;
-            if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, trigger ? 0.0f : offset, t,
-                                      contact))
-                return;
-            contact.point += db * t;
             Pair p;
             p.trigger = trigger;
-            p.touchingAtEnd =
-                physics::ShapeContact(c->liveShape, o->liveShape).separation <= (trigger ? 0.0f : offset);
+            Contact contact;
+            if (before) {
+                // Touching where the last step left them, so touching during this move: only where
+                // the move ends matters, and no enter comes of it.
+                contact = before->contact;
+                p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
+                p.key = key;
+                p.a = before->a;
+                p.b = before->b;
+                p.contact = before->contact;
+                p.relativeVelocity = before->relativeVelocity;
+                current.push_back(p);
+                return;
+            }
+            float t;
+            if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, extra, t, contact)) return;
+            contact.point += db * t;
+            p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
             if (c->serial < o->serial) {
                 p.key = PairKey(c->serial, o->serial);
                 p.a = static_cast<int>(i);

@@ -72,6 +72,7 @@ private:
                           int moverCount);
     void MoveRigidbodies(float dt);
     void FindPairs(float dt);
+    const Pair* TouchingBefore(uint64_t key) const;
     void Deliver(std::vector<PendingEvent>& events);
     Rigidbody* BodyOf(Collider& c);
     void Receivers(Collider& c, std::vector<Ref<Component>>& out);
