@@ -80,6 +80,13 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             else if (name == "--scene") o.scene = value;
             else if (name == "--screenshot") o.screenshot = value;
             else o.script = value;
+        } else if (name == "--dialog-answer") {
+            if (!needValue()) return false;
+            if (value != "yes" && value != "no") {
+                error = "arena: --dialog-answer needs yes or no, got '" + value + "'";
+                return false;
+            }
+            o.dialogAnswer = value == "yes";
         } else if (name == "--help" && !hasValue) {
             o.rest = {"help"};
         } else {

@@ -19,6 +19,7 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    std::optional<bool> dialogAnswer;  // how every native dialog is answered (none: asked or scripted)
     std::vector<std::string> rest;  // a tool command and its arguments
 };
 

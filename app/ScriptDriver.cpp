@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Prefs.h"
+#include "engine/services/Dialog.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -101,6 +102,8 @@ std::string Check(const Command& c) {
         if (!count(2, 2) || a[0] != "get") return "usage: prefs get KEY";
     } else if (c.name == "screenshot") {
         if (!count(1, 1)) return "usage: screenshot FILE";
+    } else if (c.name == "dialog") {
+        if (!count(1, 1) || (a[0] != "yes" && a[0] != "no")) return "usage: dialog yes|no";
     } else if (c.name == "quit") {
         if (!a.empty()) return "usage: quit";
     } else {
@@ -171,6 +174,10 @@ private:
         }
         if (c.name == "screenshot") {
             if (!runner.Screenshot(a[0])) return Fail("screenshot " + a[0] + ": could not be written");
+            return -1;
+        }
+        if (c.name == "dialog") {
+            engine::Dialog::QueueAnswer(a[0] == "yes");
             return -1;
         }
         if (c.name == "quit") {

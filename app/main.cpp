@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/WallClock.h"
+#include "engine/services/Dialog.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -46,6 +47,7 @@ void PrintHelp() {
         "  --screenshot FILE     write the next presented frame as PNG (windowed)\n"
         "  --script FILE         drive the game with an automation script\n"
         "  --width W --height H  window size (default 1280x720); --fullscreen\n"
+        "  --dialog-answer yes|no  answer every native dialog without showing it\n"
         "commands:\n");
     for (auto& [name, help] : ListCommands()) std::printf("  %-20s  %s\n", name.c_str(), help.c_str());
 }
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     if (options.seed) engine::Random::Seed(*options.seed);
     if (options.clock) engine::WallClock::SetLocal(*engine::WallClock::Parse(*options.clock));
     engine::Layers::LoadFile("config/layers.json");
+    if (options.dialogAnswer) engine::Dialog::SetDefaultAnswer(*options.dialogAnswer);
 
     if (!options.rest.empty()) {
         int rc = RunCommand(options, options.rest);
