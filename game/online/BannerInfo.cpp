@@ -9,7 +9,11 @@ bool ParseInteger(std::string text, int& out) {
     size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
     text = text.substr(start);
-    if (!text.empty() && text[0] == '+') text = text.substr(1);
+    // A plus sign goes only before digits ("+-1" is no number; from_chars reads a minus itself).
+    if (!text.empty() && text[0] == '+') {
+        text = text.substr(1);
+        if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    }
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();

@@ -252,3 +252,26 @@ TEST(BannerListTextTest, ParsingRules) {
     EXPECT_TRUE(trailing.OfType(1).empty());
     EXPECT_EQ(trailing.entries.size(), 1u);
 }
+
+TEST(BannerListTextTest, TypeLinesMustBeWholeNumbers) {
+    struct Case {
+        const char* line;
+        bool number;
+        int type;
+    };
+    const Case cases[] = {
+        {"2", true, 2},           {" +1\t", true, 1},  {"-7", true, -7},        {"+-1", false, 0}, {"++1", false, 0},
+        {"--1", false, 0},        {"+", false, 0},     {"1.0", false, 0},       {"0x1", false, 0}, {"1 2", false, 0},
+        {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto list = BannerListText::Parse(std::string("1\n") + c.line + "\nhttp://a/p.png\nid\n");
+        EXPECT_TRUE(list.usable);
+        EXPECT_EQ(list.complete, c.number);
+        ASSERT_EQ(list.entries.size(), c.number ? 1u : 0u);
+        if (c.number) EXPECT_EQ(list.entries[0].info.bannerType, c.type);
+        // The version line follows the same rule.
+        EXPECT_EQ(BannerListText::Parse(std::string(c.line) + "\n").usable, c.number && c.type == 1);
+    }
+}
