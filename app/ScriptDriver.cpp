@@ -86,11 +86,12 @@ std::string Check(const Command& c) {
     } else if (c.name == "press") {
         if (!count(1, 1)) return "usage: press PATH";
     } else if (c.name == "pointer") {
-        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !Number(a[1]) || !Number(a[2]) ||
-            (a.size() == 4 && !Integer(a[3])))
+        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !Number(a[1]) ||
+            !Number(a[2]) || (a.size() == 4 && !Integer(a[3])))
             return "usage: pointer down|move|up X Y [ID]";
     } else if (c.name == "key") {
-        if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up")) return "usage: key NAME [down|up]";
+        if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
+            return "usage: key NAME [down|up]";
         if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None) return "unknown key '" + a[0] + "'";
     } else if (c.name == "type") {
         if (c.rest.empty()) return "usage: type TEXT";
@@ -139,7 +140,7 @@ private:
             Vec2 screen = engine::ui::Canvas::ReferenceToScreen(
                 {static_cast<float>(*Number(a[1])), static_cast<float>(*Number(a[2]))});
             int id = a.size() == 4 ? *Integer(a[3]) : 0;
-            auto type = a[0] == "down" ? PointerEvent::Type::Down
+            auto type = a[0] == "down"   ? PointerEvent::Type::Down
                         : a[0] == "move" ? PointerEvent::Type::Move
                                          : PointerEvent::Type::Up;
             Input::InjectPointer(type, screen, id);
@@ -157,7 +158,8 @@ private:
             return Frames(1);
         }
         if (c.name == "type") {
-            if (!engine::ui::EventSystem::focused()) return Fail("type: no input field has focus (press one first)");
+            if (!engine::ui::EventSystem::focused())
+                return Fail("type: no input field has focus (press one first)");
             std::string text = c.rest == "\"\"" ? "" : c.rest;
             Input::InjectText(text);
             return Frames(1);
@@ -166,9 +168,12 @@ private:
         if (c.name == "dump") return Dump(a[0] == "ui");
         if (c.name == "prefs") {
             auto value = engine::Prefs::Store().Get(a[1]);
-            if (!value) std::printf("%s is not set\n", a[1].c_str());
-            else if (auto* s = std::get_if<std::string>(&*value)) std::printf("%s = %s\n", a[1].c_str(), s->c_str());
-            else std::printf("%s = %d\n", a[1].c_str(), std::get<int>(*value));
+            if (!value)
+                std::printf("%s is not set\n", a[1].c_str());
+            else if (auto* s = std::get_if<std::string>(&*value))
+                std::printf("%s = %s\n", a[1].c_str(), s->c_str());
+            else
+                std::printf("%s = %d\n", a[1].c_str(), std::get<int>(*value));
             std::fflush(stdout);
             return -1;
         }
@@ -242,7 +247,8 @@ private:
             actual = *value;
         }
         if (!engine::ui::UIInspect::Matches(expected, actual))
-            return Fail("expect " + nodePath + " " + field + ": expected '" + expected + "', got '" + actual + "'");
+            return Fail("expect " + nodePath + " " + field + ": expected '" + expected + "', got '" + actual +
+                        "'");
         return -1;
     }
 
@@ -251,7 +257,8 @@ private:
         engine::World::Get().ForEachRoot([&](Node& root) {
             if (uiOnly) {
                 for (auto* c : root.GetComponentsInChildren<engine::ui::Canvas>(true))
-                    if (!c->node().parent() || !c->node().parent()->GetComponentInParent<engine::ui::Canvas>())
+                    if (!c->node().parent() ||
+                        !c->node().parent()->GetComponentInParent<engine::ui::Canvas>())
                         out += engine::ui::UIInspect::Dump(c->node());
             } else {
                 out += engine::ui::UIInspect::Dump(root);
@@ -296,7 +303,8 @@ int RunScript(const std::string& path, FrameRunner& runner) {
             return 2;
         }
         if (std::string why = Check(c); !why.empty()) {
-            std::fprintf(stderr, "%s:%d: bad line '%s': %s\n", path.c_str(), number, text.c_str(), why.c_str());
+            std::fprintf(stderr, "%s:%d: bad line '%s': %s\n", path.c_str(), number, text.c_str(),
+                         why.c_str());
             return 2;
         }
         commands.push_back(std::move(c));

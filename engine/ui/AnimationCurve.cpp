@@ -22,13 +22,15 @@ float Wrap(float t, float start, float end, AnimationCurve::WrapMode mode) {
     float len = end - start;
     if (len <= 0) return start;
     switch (mode) {
-        case AnimationCurve::WrapMode::Loop: return start + (t - start - std::floor((t - start) / len) * len);
+        case AnimationCurve::WrapMode::Loop:
+            return start + (t - start - std::floor((t - start) / len) * len);
         case AnimationCurve::WrapMode::PingPong: {
             float x = std::fmod(t - start, 2 * len);
             if (x < 0) x += 2 * len;
             return start + (x <= len ? x : 2 * len - x);
         }
-        default: return std::clamp(t, start, end);
+        default:
+            return std::clamp(t, start, end);
     }
 }
 }  // namespace
@@ -37,9 +39,12 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return 0;
     if (keys.size() == 1) return keys[0].value;
     float start = keys.front().time, end = keys.back().time;
-    if (time < start) time = Wrap(time, start, end, preWrapMode);
-    else if (time > end) time = Wrap(time, start, end, postWrapMode);
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    if (time < start)
+        time = Wrap(time, start, end, preWrapMode);
+    else if (time > end)
+        time = Wrap(time, start, end, postWrapMode);
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const Keyframe& k) { return t < k.time; });
     if (next == keys.begin()) return keys.front().value;
     if (next == keys.end()) return keys.back().value;
     const Keyframe& a = *(next - 1);
@@ -60,14 +65,21 @@ namespace engine {
 namespace {
 bool LoadWrap(const Json& j, ui::AnimationCurve::WrapMode& out, LoadContext& ctx, const std::string& m) {
     using W = ui::AnimationCurve::WrapMode;
-    if (!j.is_string()) return ctx.Fail(m, "expected Default, Once, Clamp, Loop, PingPong or ClampForever"), false;
+    if (!j.is_string())
+        return ctx.Fail(m, "expected Default, Once, Clamp, Loop, PingPong or ClampForever"), false;
     std::string s = j.get<std::string>();
-    if (s == "Default") out = W::Default;
-    else if (s == "Once" || s == "Clamp") out = W::Clamp;
-    else if (s == "Loop") out = W::Loop;
-    else if (s == "PingPong") out = W::PingPong;
-    else if (s == "ClampForever") out = W::ClampForever;
-    else return ctx.Fail(m, "unknown wrap mode '" + s + "'"), false;
+    if (s == "Default")
+        out = W::Default;
+    else if (s == "Once" || s == "Clamp")
+        out = W::Clamp;
+    else if (s == "Loop")
+        out = W::Loop;
+    else if (s == "PingPong")
+        out = W::PingPong;
+    else if (s == "ClampForever")
+        out = W::ClampForever;
+    else
+        return ctx.Fail(m, "unknown wrap mode '" + s + "'"), false;
     return true;
 }
 }  // namespace
@@ -88,7 +100,8 @@ bool FieldTraits<ui::AnimationCurve>::Load(const Json& j, ui::AnimationCurve& ou
                 ui::AnimationCurve::Keyframe f;
                 std::string where = m + "/keys/" + std::to_string(i);
                 if (k.is_array()) {
-                    if (k.size() < 2 || k.size() > 4) return ctx.Fail(where, "expected [time, value, in, out]"), false;
+                    if (k.size() < 2 || k.size() > 4)
+                        return ctx.Fail(where, "expected [time, value, in, out]"), false;
                     float* dst[4] = {&f.time, &f.value, &f.inTangent, &f.outTangent};
                     for (size_t n = 0; n < k.size(); ++n) {
                         if (!k[n].is_number()) return ctx.Fail(where, "expected numbers"), false;
@@ -97,11 +110,16 @@ bool FieldTraits<ui::AnimationCurve>::Load(const Json& j, ui::AnimationCurve& ou
                 } else if (k.is_object()) {
                     for (auto& [name, v] : k.items()) {
                         if (!v.is_number()) return ctx.Fail(where + "/" + name, "expected a number"), false;
-                        if (name == "time") f.time = v.get<float>();
-                        else if (name == "value") f.value = v.get<float>();
-                        else if (name == "inTangent") f.inTangent = v.get<float>();
-                        else if (name == "outTangent") f.outTangent = v.get<float>();
-                        else return ctx.Fail(where + "/" + name, "unknown member"), false;
+                        if (name == "time")
+                            f.time = v.get<float>();
+                        else if (name == "value")
+                            f.value = v.get<float>();
+                        else if (name == "inTangent")
+                            f.inTangent = v.get<float>();
+                        else if (name == "outTangent")
+                            f.outTangent = v.get<float>();
+                        else
+                            return ctx.Fail(where + "/" + name, "unknown member"), false;
                     }
                 } else {
                     return ctx.Fail(where, "expected a key"), false;

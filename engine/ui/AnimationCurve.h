@@ -26,7 +26,9 @@ public:
     bool empty() const { return keys.empty(); }
     float lastTime() const { return keys.empty() ? 0 : keys.back().time; }
     // True when the curve holds its last value after the last key (no loop, no ping-pong).
-    bool EndsAfterLastKey() const { return postWrapMode != WrapMode::Loop && postWrapMode != WrapMode::PingPong; }
+    bool EndsAfterLastKey() const {
+        return postWrapMode != WrapMode::Loop && postWrapMode != WrapMode::PingPong;
+    }
 };
 
 }  // namespace engine::ui

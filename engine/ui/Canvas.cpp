@@ -16,11 +16,14 @@ namespace engine::ui {
 
 const Registration<Canvas> canvasReg("Canvas", [](auto& f) {
     f.Field("worldCamera", &Canvas::worldCamera)
-        .Field("sortingOrder", &Canvas::sortingOrder).Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 });
 
 namespace {
-Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Vec2 ScreenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 }  // namespace
 
 void Canvas::Awake() {
@@ -46,7 +49,9 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-Vec2 Canvas::canvasSize() const { return ScreenSize() / scaleFactor(); }
+Vec2 Canvas::canvasSize() const {
+    return ScreenSize() / scaleFactor();
+}
 
 Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
     Vec2 local = (screen - ScreenSize() * 0.5f) / scaleFactor();
@@ -97,7 +102,8 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
     });
     // Later roots draw over earlier ones with the same order.
     std::reverse(out.begin(), out.end());
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
     return out;
 }
 

@@ -52,8 +52,10 @@ struct Walker {
         }
         if (masked) {
             clips.pop_back();
-            if (clips.empty()) list.ClearClip();
-            else list.SetClip(clips.back().min, clips.back().max);
+            if (clips.empty())
+                list.ClearClip();
+            else
+                list.SetClip(clips.back().min, clips.back().max);
         }
     }
 };

@@ -38,7 +38,9 @@ State& S() {
     return s;
 }
 
-bool Live(Component* c) { return c && c->IsAlive() && c->isActiveAndEnabled(); }
+bool Live(Component* c) {
+    return c && c->IsAlive() && c->isActiveAndEnabled();
+}
 
 // The top-most raycast target in NODE's subtree at WORLD, children (last sibling first) before
 // the node itself, since they draw over it.
@@ -47,7 +49,8 @@ Node* HitInSubtree(Node& node, const Vec3& world) {
     for (auto* g : node.GetComponents<CanvasGroup>())
         if (g->enabled() && !g->blocksRaycasts) return nullptr;
     if (node.GetComponent<RectMask>())
-        if (auto* rt = node.GetComponent<RectTransform>(); rt && !rt->ContainsWorldPoint(world)) return nullptr;
+        if (auto* rt = node.GetComponent<RectTransform>(); rt && !rt->ContainsWorldPoint(world))
+            return nullptr;
     for (int i = node.childCount() - 1; i >= 0; --i)
         if (Node* hit = HitInSubtree(*node.child(i), world)) return hit;
     for (auto* g : node.GetComponents<Graphic>()) {
@@ -117,7 +120,8 @@ void UpdateHover(PointerRecord& rec, Node* hit) {
     rec.hovered = now;
     rec.data.pointerEnter = hit;
     for (auto& r : old)
-        if (r && !contains(now, r.get())) Execute<IPointerExitHandler>(r, [&](auto& h) { h.OnPointerExit(rec.data); });
+        if (r && !contains(now, r.get()))
+            Execute<IPointerExitHandler>(r, [&](auto& h) { h.OnPointerExit(rec.data); });
     // Enter from the outermost widget inwards.
     for (auto it = now.rbegin(); it != now.rend(); ++it)
         if (*it && !contains(old, it->get()))
@@ -164,7 +168,8 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
     if (!pressNode) r.data.pointerPress = HandlerNode<IPointerClickHandler>(hit);
     r.eligibleForClick = true;
     r.data.pointerDrag = HandlerNode<IDragHandler>(hit);
-    Execute<IInitializePotentialDragHandler>(r.data.pointerDrag, [&](auto& h) { h.OnInitializePotentialDrag(r.data); });
+    Execute<IInitializePotentialDragHandler>(r.data.pointerDrag,
+                                             [&](auto& h) { h.OnInitializePotentialDrag(r.data); });
     r.down = true;
 }
 
@@ -275,24 +280,30 @@ void EventSystem::PollInput() {
     LayoutAll();
     for (const PointerEvent& e : Input::pointerEvents()) {
         switch (e.type) {
-            case PointerEvent::Type::Down: PointerDown(e.pointerId, e.position); break;
-            case PointerEvent::Type::Move: PointerMove(e.pointerId, e.position); break;
-            case PointerEvent::Type::Up: PointerUp(e.pointerId, e.position); break;
+            case PointerEvent::Type::Down:
+                PointerDown(e.pointerId, e.position);
+                break;
+            case PointerEvent::Type::Move:
+                PointerMove(e.pointerId, e.position);
+                break;
+            case PointerEvent::Type::Up:
+                PointerUp(e.pointerId, e.position);
+                break;
         }
     }
     // Hovering with the mouse (no button held) moves the mouse pointer too.
     Vec2 mouse = Input::mousePosition();
     if (mouse != S().lastMouse) {
         S().lastMouse = mouse;
-        if (!IsPointerDown(Input::kMousePointerId))
-            PointerMove(Input::kMousePointerId, mouse);
+        if (!IsPointerDown(Input::kMousePointerId)) PointerMove(Input::kMousePointerId, mouse);
     }
-    if (Vec2 wheel = Input::mouseScrollDelta(); wheel != Vec2(0, 0)) Scroll(Input::kMousePointerId, mouse, wheel);
+    if (Vec2 wheel = Input::mouseScrollDelta(); wheel != Vec2(0, 0))
+        Scroll(Input::kMousePointerId, mouse, wheel);
     if (!focused()) return;
     if (!Input::inputString().empty()) TextInput(Input::inputString());
-    static const KeyCode editKeys[] = {KeyCode::Backspace, KeyCode::Delete,     KeyCode::LeftArrow, KeyCode::RightArrow,
-                                       KeyCode::Home,      KeyCode::End,        KeyCode::Return,    KeyCode::KeypadEnter,
-                                       KeyCode::Escape,    KeyCode::Tab};
+    static const KeyCode editKeys[] = {
+        KeyCode::Backspace, KeyCode::Delete, KeyCode::LeftArrow,   KeyCode::RightArrow, KeyCode::Home,
+        KeyCode::End,       KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Escape,     KeyCode::Tab};
     for (KeyCode k : editKeys)
         if (Input::GetKeyDown(k)) Key(KeyName(k));
 }

@@ -77,8 +77,10 @@ Font* Font::Default() {
         }
         tried += " " + path + " (" + error + ")";
     }
-    Log::Error("UI font not found: no Nanum font on this system; install the fonts-nanum package or set "
-               "ARENA_FONT to a .ttf file. Tried:" + tried);
+    Log::Error(
+        "UI font not found: no Nanum font on this system; install the fonts-nanum package or set "
+        "ARENA_FONT to a .ttf file. Tried:" +
+        tried);
     return nullptr;
 }
 
@@ -87,9 +89,13 @@ void Font::SetDefault(std::unique_ptr<Font> font) {
     defaultTried = true;
 }
 
-float Font::Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&impl->info, size); }
+float Font::Scale(float size) const {
+    return stbtt_ScaleForMappingEmToPixels(&impl->info, size);
+}
 
-bool Font::HasGlyph(char32_t cp) const { return stbtt_FindGlyphIndex(&impl->info, static_cast<int>(cp)) != 0; }
+bool Font::HasGlyph(char32_t cp) const {
+    return stbtt_FindGlyphIndex(&impl->info, static_cast<int>(cp)) != 0;
+}
 
 float Font::Ascent(float size) const {
     int a, d, g;
@@ -141,7 +147,8 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
     if (atlasPages.empty() || shelfY + h + pad > kPageSize) {
         atlasPages.push_back({std::vector<uint8_t>(static_cast<size_t>(kPageSize) * kPageSize * 4, 0), 1});
         // White everywhere so that linear filtering at glyph edges never darkens the colour.
-        for (size_t i = 0; i < atlasPages.back().rgba.size(); i += 4) std::memset(&atlasPages.back().rgba[i], 255, 3);
+        for (size_t i = 0; i < atlasPages.back().rgba.size(); i += 4)
+            std::memset(&atlasPages.back().rgba[i], 255, 3);
         shelfX = shelfY = shelfHeight = 0;
     }
     std::vector<uint8_t> coverage(static_cast<size_t>(w) * h);

@@ -15,7 +15,7 @@ public:
         bool valid = false;
         int page = 0;
         int x = 0, y = 0, width = 0, height = 0;  // pixels in the atlas page, from the top-left
-        float offsetX = 0, offsetY = 0;          // bitmap's top-left from the pen, pixels, y up
+        float offsetX = 0, offsetY = 0;           // bitmap's top-left from the pen, pixels, y up
     };
     struct Page {
         std::vector<uint8_t> rgba;

@@ -9,7 +9,9 @@ namespace engine::ui {
 
 const Registration<RectMask> rectMaskReg("RectMask");
 
-RectTransform* Graphic::rectTransform() const { return node().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return node().GetComponent<RectTransform>();
+}
 
 Color Graphic::DrawColor() const {
     Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};

@@ -22,7 +22,9 @@ const Registration<Image> imageReg("Image", [](auto& f) {
         .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 });
 
-void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     if (const Sprite* sp = SpriteAtlas::Find(sprite))
@@ -33,10 +35,16 @@ void Image::SetNativeSize() {
 }
 
 namespace {
-UITexture TextureOf(const Sprite* sp) { return sp ? UITexture::Sprites : UITexture::White; }
-Vec4 UvOf(const Sprite* sp) { return sp ? sp->uv : Vec4(0, 1, 1, 0); }
+UITexture TextureOf(const Sprite* sp) {
+    return sp ? UITexture::Sprites : UITexture::White;
+}
+Vec4 UvOf(const Sprite* sp) {
+    return sp ? sp->uv : Vec4(0, 1, 1, 0);
+}
 // The UV at fraction F (0..1 across, 0..1 up) of the sprite.
-Vec2 UvAt(const Vec4& uv, Vec2 f) { return {uv.x + (uv.z - uv.x) * f.x, uv.y + (uv.w - uv.y) * f.y}; }
+Vec2 UvAt(const Vec4& uv, Vec2 f) {
+    return {uv.x + (uv.z - uv.x) * f.x, uv.y + (uv.w - uv.y) * f.y};
+}
 }  // namespace
 
 void Image::Populate(UIDrawList& list, const UIDrawContext&) {
@@ -58,14 +66,21 @@ void Image::Populate(UIDrawList& list, const UIDrawContext&) {
     }
     Color c = DrawColor();
     switch (type) {
-        case ImageType::Simple: AddSimple(list, sp, r, c); break;
-        case ImageType::Sliced: AddSliced(list, sp, r, c); break;
-        case ImageType::Filled: AddFilled(list, sp, r, c); break;
+        case ImageType::Simple:
+            AddSimple(list, sp, r, c);
+            break;
+        case ImageType::Sliced:
+            AddSliced(list, sp, r, c);
+            break;
+        case ImageType::Filled:
+            AddFilled(list, sp, r, c);
+            break;
     }
 }
 
 void Image::AddSimple(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c) {
-    list.AddRect(TextureOf(sp), 0, material == UIMaterial::GrayScale, node().localToWorldMatrix(), r, UvOf(sp), c);
+    list.AddRect(TextureOf(sp), 0, material == UIMaterial::GrayScale, node().localToWorldMatrix(), r,
+                 UvOf(sp), c);
 }
 
 void Image::AddSliced(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c) {
@@ -97,7 +112,9 @@ void Image::AddSliced(UIDrawList& list, const Sprite* sp, const Rect& r, const C
         }
 }
 
-Vec2 Image::WorldToLocal(const Vec3& world) const { return Vec2(node().InverseTransformPoint(world)); }
+Vec2 Image::WorldToLocal(const Vec3& world) const {
+    return Vec2(node().InverseTransformPoint(world));
+}
 
 void Image::AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const Color& c) {
     float f = std::clamp(fillAmount, 0.0f, 1.0f);
@@ -108,9 +125,12 @@ void Image::AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const C
     if (fillMethod != FillMethod::Radial360) {
         int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
         Vec2 f0(0, 0), f1(1, 1);
-        if (fillOrigin == 0) f1[axis] = f;
-        else f0[axis] = 1 - f;
-        Rect part{r.x + r.width * f0.x, r.y + r.height * f0.y, r.width * (f1.x - f0.x), r.height * (f1.y - f0.y)};
+        if (fillOrigin == 0)
+            f1[axis] = f;
+        else
+            f0[axis] = 1 - f;
+        Rect part{r.x + r.width * f0.x, r.y + r.height * f0.y, r.width * (f1.x - f0.x),
+                  r.height * (f1.y - f0.y)};
         if (sp && sp->border != Vec4(0)) {
             // A bordered sprite keeps its rounded ends: slice the full rectangle, then cut the
             // slices at the fill's edge.
@@ -128,7 +148,8 @@ void Image::AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const C
                     return uvLo + (uvHi - uvLo) * t;
                 };
                 Vec2 a = uvAt(cutLo), z = uvAt(cutHi);
-                list.AddRect(UITexture::Sprites, 0, grey, m, {cutLo.x, cutLo.y, cutHi.x - cutLo.x, cutHi.y - cutLo.y},
+                list.AddRect(UITexture::Sprites, 0, grey, m,
+                             {cutLo.x, cutLo.y, cutHi.x - cutLo.x, cutHi.y - cutLo.y},
                              Vec4(a.x, a.y, z.x, z.y), c);
             }
             return;
@@ -147,7 +168,7 @@ void Image::AddFilled(UIDrawList& list, const Sprite* sp, const Rect& r, const C
         float rad = glm::radians(deg);
         Vec2 d(std::cos(rad), std::sin(rad));
         float k = 1.0f / std::max(std::abs(d.x), std::abs(d.y));
-        Vec2 q = d * k;  // on the square's edge
+        Vec2 q = d * k;                                     // on the square's edge
         return Vec2(0.5f + q.x * 0.5f, 0.5f + q.y * 0.5f);  // fraction of the rectangle
     };
     auto vertex = [&](Vec2 frac) {

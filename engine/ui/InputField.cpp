@@ -87,7 +87,9 @@ void InputField::DeactivateInputField() {
     if (EventSystem::focused() == this) EventSystem::SetFocus(nullptr);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnFocus() {
     focused = true;
@@ -163,7 +165,8 @@ void InputField::RefreshDisplay() {
         } else {
             std::u32string shown = codepoints;
             std::u32string comp = DecodeUtf8(compositionText);
-            shown.insert(shown.begin() + std::min(caret, static_cast<int>(shown.size())), comp.begin(), comp.end());
+            shown.insert(shown.begin() + std::min(caret, static_cast<int>(shown.size())), comp.begin(),
+                         comp.end());
             t->text = EncodeUtf8(shown);
         }
     }

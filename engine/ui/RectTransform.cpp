@@ -12,7 +12,9 @@ const Registration<RectTransform> rectTransformReg("RectTransform", [](auto& f) 
         .Field("anchoredPosition", &RectTransform::loadedAnchoredPosition);
 });
 
-void RectTransform::Awake() { Sync(); }
+void RectTransform::Awake() {
+    Sync();
+}
 
 Rect RectTransform::ParentRect() const {
     Node* parent = node().parent();
@@ -83,8 +85,12 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float sizeValue) {
     SetSizeDelta(s);
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta * pivot; }
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta * (Vec2(1, 1) - pivot); }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta * pivot;
+}
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta * (Vec2(1, 1) - pivot);
+}
 
 void RectTransform::SetOffsetMin(Vec2 v) {
     Vec2 offset = v - offsetMin();
@@ -100,7 +106,9 @@ void RectTransform::SetOffsetMax(Vec2 v) {
     SetAnchoredPosition(pos + offset * pivot);
 }
 
-Vec2 RectTransform::size() const { return ParentRect().size() * (anchorMax - anchorMin) + sizeDelta; }
+Vec2 RectTransform::size() const {
+    return ParentRect().size() * (anchorMax - anchorMin) + sizeDelta;
+}
 
 Rect RectTransform::rect() const {
     Vec2 s = size();

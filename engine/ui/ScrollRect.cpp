@@ -24,7 +24,8 @@ const Registration<ScrollRect> scrollRectReg("ScrollRect", [](auto& f) {
 namespace {
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // Critically damped spring towards TARGET (the same easing as the common SmoothDamp).
@@ -88,12 +89,16 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     b.min += delta;
     b.max += delta;
     if (horizontal) {
-        if (b.min.x > view.min.x) offset.x = view.min.x - b.min.x;
-        else if (b.max.x < view.max.x) offset.x = view.max.x - b.max.x;
+        if (b.min.x > view.min.x)
+            offset.x = view.min.x - b.min.x;
+        else if (b.max.x < view.max.x)
+            offset.x = view.max.x - b.max.x;
     }
     if (vertical) {
-        if (b.max.y < view.max.y) offset.y = view.max.y - b.max.y;
-        else if (b.min.y > view.min.y) offset.y = view.min.y - b.min.y;
+        if (b.max.y < view.max.y)
+            offset.y = view.max.y - b.max.y;
+        else if (b.min.y > view.min.y)
+            offset.y = view.min.y - b.min.y;
     }
     return offset;
 }
@@ -173,7 +178,9 @@ Vec2 ScrollRect::LocalPointer(const PointerEventData& data) const {
     return v ? v->WorldToLocal(data.worldPosition) : Vec2(0, 0);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = {0, 0}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity = {0, 0};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!content || dragging) return;
@@ -209,7 +216,8 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     if (vertical && !horizontal && std::abs(d.x) > std::abs(d.y)) d = {0, -d.x};
     if (horizontal && !vertical && std::abs(d.y) > std::abs(d.x)) d = {-d.y, 0};
     Vec2 position = content->anchoredPosition() + d * scrollSensitivity;
-    if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->anchoredPosition());
+    if (movementType == MovementType::Clamped)
+        position += CalculateOffset(position - content->anchoredPosition());
     SetContentPosition(position);
     NotifyIfMoved();
 }
@@ -245,7 +253,8 @@ void ScrollRect::LateUpdate() {
                 velocity[a] = 0;
             }
         }
-        if (movementType == MovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
+        if (movementType == MovementType::Clamped)
+            position += CalculateOffset(position - c->anchoredPosition());
         SetContentPosition(position);
     }
     if (dragging && inertia && havePrev) {

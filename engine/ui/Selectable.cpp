@@ -5,7 +5,9 @@
 
 namespace engine::ui {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::InteractableOf(node()); }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::InteractableOf(node());
+}
 
 void Selectable::SetInteractable(bool value) {
     interactable = value;
@@ -25,7 +27,9 @@ void Selectable::Awake() {
     ApplyTint();
 }
 
-void Selectable::Update() { ApplyTint(); }
+void Selectable::Update() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     pressed = hovered = false;
@@ -37,10 +41,18 @@ void Selectable::ApplyTint() {
     Graphic* g = targetGraphic.get();
     if (!g || transition == Transition::None) return;
     switch (state()) {
-        case State::Normal: g->tint = normalColor; break;
-        case State::Highlighted: g->tint = highlightedColor; break;
-        case State::Pressed: g->tint = pressedColor; break;
-        case State::Disabled: g->tint = disabledColor; break;
+        case State::Normal:
+            g->tint = normalColor;
+            break;
+        case State::Highlighted:
+            g->tint = highlightedColor;
+            break;
+        case State::Pressed:
+            g->tint = pressedColor;
+            break;
+        case State::Disabled:
+            g->tint = disabledColor;
+            break;
     }
 }
 

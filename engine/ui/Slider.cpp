@@ -52,7 +52,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f));
+}
 
 void Slider::UpdateVisuals() {
     float n = normalizedValue();
@@ -60,8 +62,10 @@ void Slider::UpdateVisuals() {
     bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     if (RectTransform* fill = fillRect.get()) {
         Vec2 mn(0, 0), mx(1, 1);
-        if (reversed) mn[axis] = 1 - n;
-        else mx[axis] = n;
+        if (reversed)
+            mn[axis] = 1 - n;
+        else
+            mx[axis] = n;
         fill->SetAnchors(mn, mx);
     }
     if (RectTransform* handle = handleRect.get()) {

@@ -35,8 +35,10 @@ std::string SpriteAtlas::Folder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-            if (fs::exists(dir / "generated" / "sprites" / "sprites.json", ec)) return (dir / "generated" / "sprites").string();
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
+            if (fs::exists(dir / "generated" / "sprites" / "sprites.json", ec))
+                return (dir / "generated" / "sprites").string();
     }
 #ifdef ARENA_BUILD_SPRITE_DIR
     return ARENA_BUILD_SPRITE_DIR;
@@ -74,7 +76,8 @@ bool SpriteAtlas::Load() {
             sp.height = e.at("h").get<int>();
             if (e.contains("border")) {
                 auto& b = e["border"];
-                sp.border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>());
+                sp.border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(),
+                                 b.at(3).get<float>());
             }
             sp.uv = Vec4(static_cast<float>(sp.x) / s.w, static_cast<float>(sp.y + sp.height) / s.h,
                          static_cast<float>(sp.x + sp.width) / s.w, static_cast<float>(sp.y) / s.h);
@@ -91,7 +94,9 @@ bool SpriteAtlas::Load() {
     return true;
 }
 
-bool SpriteAtlas::loaded() { return S().ok; }
+bool SpriteAtlas::loaded() {
+    return S().ok;
+}
 
 const Sprite* SpriteAtlas::Find(const std::string& name) {
     if (name.empty() || !Load()) return nullptr;
@@ -111,8 +116,12 @@ std::string SpriteAtlas::TexturePath() {
     Load();
     return S().texture;
 }
-int SpriteAtlas::width() { return S().w; }
-int SpriteAtlas::height() { return S().h; }
+int SpriteAtlas::width() {
+    return S().w;
+}
+int SpriteAtlas::height() {
+    return S().h;
+}
 
 void SpriteAtlas::ResetForTests() {
     S() = State{};

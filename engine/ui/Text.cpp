@@ -35,17 +35,22 @@ const TextLayout& Text::Layout() {
         layout = {};
         return layout;
     }
-    layout = TextLayout::Build(*font, DecodeUtf8(text), {effectiveFontSize(), alignment, wrap, lineSpacing}, box);
+    layout =
+        TextLayout::Build(*font, DecodeUtf8(text), {effectiveFontSize(), alignment, wrap, lineSpacing}, box);
     return layout;
 }
 
 float Text::preferredWidth() {
     Font* font = Font::Default();
     if (!font) return 0;
-    return TextLayout::Build(*font, DecodeUtf8(text), {effectiveFontSize(), alignment, false, lineSpacing}, {}).width;
+    return TextLayout::Build(*font, DecodeUtf8(text), {effectiveFontSize(), alignment, false, lineSpacing},
+                             {})
+        .width;
 }
 
-float Text::preferredHeight() { return Layout().height; }
+float Text::preferredHeight() {
+    return Layout().height;
+}
 
 void Text::Populate(UIDrawList& list, const UIDrawContext& context) {
     Font* font = Font::Default();
@@ -64,10 +69,12 @@ void Text::Populate(UIDrawList& list, const UIDrawContext& context) {
         for (const auto& g : l.glyphs) {
             const Font::Glyph& glyph = font->GetGlyph(g.codepoint, pixelSize);
             if (!glyph.valid) continue;
-            Rect q{g.x + glyph.offsetX * unit + offset.x, g.y + (glyph.offsetY - glyph.height) * unit + offset.y,
-                   glyph.width * unit, glyph.height * unit};
+            Rect q{g.x + glyph.offsetX * unit + offset.x,
+                   g.y + (glyph.offsetY - glyph.height) * unit + offset.y, glyph.width * unit,
+                   glyph.height * unit};
             const float size = static_cast<float>(Font::kPageSize);
-            Vec4 uv(glyph.x / size, (glyph.y + glyph.height) / size, (glyph.x + glyph.width) / size, glyph.y / size);
+            Vec4 uv(glyph.x / size, (glyph.y + glyph.height) / size, (glyph.x + glyph.width) / size,
+                    glyph.y / size);
             list.AddRect(UITexture::Glyphs, glyph.page, grey, m, q, uv, c);
         }
     };
@@ -79,7 +86,8 @@ void Text::Populate(UIDrawList& list, const UIDrawContext& context) {
     if (shadow) emit(shadowDistance, faded(shadowColor));
     if (outline) {
         Vec2 d = outlineDistance;
-        for (Vec2 o : {Vec2(d.x, d.y), Vec2(-d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, -d.y)}) emit(o, faded(outlineColor));
+        for (Vec2 o : {Vec2(d.x, d.y), Vec2(-d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, -d.y)})
+            emit(o, faded(outlineColor));
     }
     emit({0, 0}, base);
 }

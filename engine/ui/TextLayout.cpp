@@ -7,7 +7,9 @@
 namespace engine::ui {
 
 namespace {
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 // Hangul, kana and CJK ideographs may break between any two characters.
 bool BreaksAnywhere(char32_t c) {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
@@ -20,7 +22,8 @@ struct Line {
 };
 }  // namespace
 
-TextLayout TextLayout::Build(const Font& font, const std::u32string& text, const TextSettings& s, const Rect& box) {
+TextLayout TextLayout::Build(const Font& font, const std::u32string& text, const TextSettings& s,
+                             const Rect& box) {
     TextLayout out;
     float size = s.fontSize;
     out.lineHeight = font.LineHeight(size) * s.lineSpacing;

@@ -31,7 +31,8 @@ struct TextLayout {
     std::vector<Vec2> carets;
     float lineHeight = 0;
 
-    static TextLayout Build(const Font& font, const std::u32string& text, const TextSettings& settings, const Rect& box);
+    static TextLayout Build(const Font& font, const std::u32string& text, const TextSettings& settings,
+                            const Rect& box);
 };
 
 }  // namespace engine::ui

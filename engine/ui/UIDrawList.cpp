@@ -10,8 +10,8 @@ void UIDrawList::Clear() {
 }
 
 UIDrawCommand& UIDrawList::Run(UITexture texture, int page, bool grayscale) {
-    if (cmds.empty() || cmds.back().kind != UIDrawCommand::Kind::Triangles || cmds.back().texture != texture ||
-        cmds.back().page != page || cmds.back().grayscale != grayscale) {
+    if (cmds.empty() || cmds.back().kind != UIDrawCommand::Kind::Triangles ||
+        cmds.back().texture != texture || cmds.back().page != page || cmds.back().grayscale != grayscale) {
         UIDrawCommand c;
         c.texture = texture;
         c.page = page;
@@ -32,16 +32,16 @@ void UIDrawList::AddQuad(UITexture texture, int page, bool grayscale, const Vec3
     run.count += 6;
 }
 
-void UIDrawList::AddRect(UITexture texture, int page, bool grayscale, const Mat4& m, const Rect& r, const Vec4& uv,
-                         const Color& color) {
+void UIDrawList::AddRect(UITexture texture, int page, bool grayscale, const Mat4& m, const Rect& r,
+                         const Vec4& uv, const Color& color) {
     if (r.width <= 0 || r.height <= 0) return;
     Vec3 p[4] = {Vec3(m * Vec4(r.xMin(), r.yMin(), 0, 1)), Vec3(m * Vec4(r.xMin(), r.yMax(), 0, 1)),
                  Vec3(m * Vec4(r.xMax(), r.yMax(), 0, 1)), Vec3(m * Vec4(r.xMax(), r.yMin(), 0, 1))};
     AddQuad(texture, page, grayscale, p, uv, color);
 }
 
-void UIDrawList::AddTriangle(UITexture texture, int page, bool grayscale, const UIVertex& a, const UIVertex& b,
-                             const UIVertex& c) {
+void UIDrawList::AddTriangle(UITexture texture, int page, bool grayscale, const UIVertex& a,
+                             const UIVertex& b, const UIVertex& c) {
     UIDrawCommand& run = Run(texture, page, grayscale);
     verts.insert(verts.end(), {a, b, c});
     run.count += 3;

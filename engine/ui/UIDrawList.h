@@ -28,8 +28,8 @@ struct UIDrawCommand {
     UITexture texture = UITexture::White;
     int page = 0;  // glyph atlas page
     bool grayscale = false;
-    int first = 0, count = 0;  // vertices
-    Ref<Node> model;           // Kind::Model: a node whose renderers draw here
+    int first = 0, count = 0;     // vertices
+    Ref<Node> model;              // Kind::Model: a node whose renderers draw here
     Vec3 clipMin{0}, clipMax{0};  // Kind::SetClip: world-space corners of the clip rectangle
 };
 
@@ -42,8 +42,8 @@ public:
     void AddQuad(UITexture texture, int page, bool grayscale, const Vec3 corners[4], const Vec4& uv,
                  const Color& color);
     // A quad over RECT in the local space of MATRIX.
-    void AddRect(UITexture texture, int page, bool grayscale, const Mat4& matrix, const Rect& rect, const Vec4& uv,
-                 const Color& color);
+    void AddRect(UITexture texture, int page, bool grayscale, const Mat4& matrix, const Rect& rect,
+                 const Vec4& uv, const Color& color);
     void AddTriangle(UITexture texture, int page, bool grayscale, const UIVertex& a, const UIVertex& b,
                      const UIVertex& c);
     void AddModel(Node& node);

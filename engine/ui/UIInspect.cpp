@@ -30,8 +30,12 @@ std::string ColorToHex(const Color& c) {
 namespace {
 using Reader = std::function<std::optional<std::string>(Node&)>;
 
-std::string Bool(bool v) { return v ? "true" : "false"; }
-std::string Vec(Vec2 v) { return UIInspect::FormatNumber(v.x) + " " + UIInspect::FormatNumber(v.y); }
+std::string Bool(bool v) {
+    return v ? "true" : "false";
+}
+std::string Vec(Vec2 v) {
+    return UIInspect::FormatNumber(v.x) + " " + UIInspect::FormatNumber(v.y);
+}
 
 Text* TextOf(Node& n) {
     if (auto* t = n.GetComponent<Text>()) return t;
@@ -181,7 +185,9 @@ bool UIInspect::Matches(const std::string& expected, const std::string& actual) 
         if (le.size() == 7) le += "ff";
         return le == la;
     }
-    auto boolOf = [](const std::string& s) -> int { return s == "true" || s == "1" ? 1 : s == "false" || s == "0" ? 0 : -1; };
+    auto boolOf = [](const std::string& s) -> int {
+        return s == "true" || s == "1" ? 1 : s == "false" || s == "0" ? 0 : -1;
+    };
     if (boolOf(le) >= 0 && boolOf(la) >= 0) return boolOf(le) == boolOf(la);
     return false;
 }
@@ -193,7 +199,8 @@ std::string UIInspect::Dump(Node& node, int indent) {
     std::string parts;
     auto add = [&](const std::string& p) { parts += (parts.empty() ? "" : ", ") + p; };
     if (auto* t = node.GetComponent<Text>()) add("text \"" + t->text + "\"");
-    if (auto* f = node.GetComponent<InputField>()) add("input \"" + f->text + "\"" + (f->isFocused() ? " focused" : ""));
+    if (auto* f = node.GetComponent<InputField>())
+        add("input \"" + f->text + "\"" + (f->isFocused() ? " focused" : ""));
     if (auto* i = node.GetComponent<Image>()) {
         std::string p = "image";
         if (!i->sprite.empty()) p += " " + i->sprite;
@@ -201,7 +208,8 @@ std::string UIInspect::Dump(Node& node, int indent) {
         add(p);
     }
     if (auto* s = node.GetComponent<Slider>()) add("slider " + FormatNumber(s->value));
-    if (auto* b = node.GetComponent<Button>()) add(std::string("button") + (b->IsInteractable() ? "" : " disabled"));
+    if (auto* b = node.GetComponent<Button>())
+        add(std::string("button") + (b->IsInteractable() ? "" : " disabled"));
     if (auto* s = node.GetComponent<ScrollRect>()) add("scroll " + Vec(s->normalizedPosition()));
     if (auto* g = node.GetComponent<CanvasGroup>()) add("group alpha " + FormatNumber(g->alpha));
     if (node.GetComponent<Canvas>()) add("canvas");

@@ -57,7 +57,8 @@ const Texture2D* GlyphTexture(int page) {
         p.glyphVersions.push_back(-1);
     }
     if (p.glyphVersions[static_cast<size_t>(page)] != src.version) {
-        p.glyphPages[static_cast<size_t>(page)]->Update(0, 0, Font::kPageSize, Font::kPageSize, src.rgba.data());
+        p.glyphPages[static_cast<size_t>(page)]->Update(0, 0, Font::kPageSize, Font::kPageSize,
+                                                        src.rgba.data());
         p.glyphVersions[static_cast<size_t>(page)] = src.version;
     }
     return p.glyphPages[static_cast<size_t>(page)].get();
@@ -83,7 +84,8 @@ void DrawCanvas(Canvas& canvas, const Mat4& viewProj) {
                 p.scratch.resize(static_cast<size_t>(cmd.count));
                 for (int i = 0; i < cmd.count; ++i) {
                     const UIVertex& v = verts[static_cast<size_t>(cmd.first + i)];
-                    p.scratch[static_cast<size_t>(i)] = {v.position, v.uv, v.color, cmd.grayscale ? 1.0f : 0.0f};
+                    p.scratch[static_cast<size_t>(i)] = {v.position, v.uv, v.color,
+                                                         cmd.grayscale ? 1.0f : 0.0f};
                 }
                 batch.DrawTriangles(tex, p.scratch.data(), cmd.count);
                 break;
@@ -102,12 +104,16 @@ void DrawCanvas(Canvas& canvas, const Mat4& viewProj) {
             case UIDrawCommand::Kind::SetClip: {
                 Vec2 a = canvas.WorldToScreen(cmd.clipMin), b = canvas.WorldToScreen(cmd.clipMax);
                 Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-                PixelRect r{viewport.x + static_cast<int>(std::floor(lo.x)), viewport.y + static_cast<int>(std::floor(lo.y)),
-                            static_cast<int>(std::ceil(hi.x - lo.x)), static_cast<int>(std::ceil(hi.y - lo.y))};
+                PixelRect r{viewport.x + static_cast<int>(std::floor(lo.x)),
+                            viewport.y + static_cast<int>(std::floor(lo.y)),
+                            static_cast<int>(std::ceil(hi.x - lo.x)),
+                            static_cast<int>(std::ceil(hi.y - lo.y))};
                 batch.SetScissor(r);
                 break;
             }
-            case UIDrawCommand::Kind::ClearClip: batch.ClearScissor(); break;
+            case UIDrawCommand::Kind::ClearClip:
+                batch.ClearScissor();
+                break;
         }
     }
     batch.ClearScissor();

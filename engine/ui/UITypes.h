@@ -26,9 +26,15 @@ struct Rect {
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -62,7 +68,8 @@ struct EnumNames<UIMaterial> {
 };
 template <>
 struct EnumNames<SliderDirection> {
-    static constexpr std::array<const char*, 4> names = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+    static constexpr std::array<const char*, 4> names = {"LeftToRight", "RightToLeft", "BottomToTop",
+                                                         "TopToBottom"};
 };
 template <>
 struct EnumNames<MovementType> {
@@ -112,11 +119,18 @@ struct NamedEnumTraits {
 }  // namespace engine::ui
 
 namespace engine {
-template <> struct FieldTraits<ui::TextAnchor> : ui::NamedEnumTraits<ui::TextAnchor> {};
-template <> struct FieldTraits<ui::ImageType> : ui::NamedEnumTraits<ui::ImageType> {};
-template <> struct FieldTraits<ui::FillMethod> : ui::NamedEnumTraits<ui::FillMethod> {};
-template <> struct FieldTraits<ui::UIMaterial> : ui::NamedEnumTraits<ui::UIMaterial> {};
-template <> struct FieldTraits<ui::SliderDirection> : ui::NamedEnumTraits<ui::SliderDirection> {};
-template <> struct FieldTraits<ui::MovementType> : ui::NamedEnumTraits<ui::MovementType> {};
-template <> struct FieldTraits<ui::Transition> : ui::NamedEnumTraits<ui::Transition> {};
+template <>
+struct FieldTraits<ui::TextAnchor> : ui::NamedEnumTraits<ui::TextAnchor> {};
+template <>
+struct FieldTraits<ui::ImageType> : ui::NamedEnumTraits<ui::ImageType> {};
+template <>
+struct FieldTraits<ui::FillMethod> : ui::NamedEnumTraits<ui::FillMethod> {};
+template <>
+struct FieldTraits<ui::UIMaterial> : ui::NamedEnumTraits<ui::UIMaterial> {};
+template <>
+struct FieldTraits<ui::SliderDirection> : ui::NamedEnumTraits<ui::SliderDirection> {};
+template <>
+struct FieldTraits<ui::MovementType> : ui::NamedEnumTraits<ui::MovementType> {};
+template <>
+struct FieldTraits<ui::Transition> : ui::NamedEnumTraits<ui::Transition> {};
 }  // namespace engine

@@ -5,8 +5,9 @@
 #include "engine/ui/Text.h"
 
 namespace {
-const engine::Registration<InitLoadingLocalize> reg("InitLoadingLocalize",
-                                                    [](auto& f) { f.Field("text", &InitLoadingLocalize::text); });
+const engine::Registration<InitLoadingLocalize> reg("InitLoadingLocalize", [](auto& f) {
+    f.Field("text", &InitLoadingLocalize::text);
+});
 }
 
 LanguageType InitLoadingLocalize::SystemLanguage() {

@@ -22,7 +22,9 @@ struct FieldTraits<LocalizeInfo> {
                 if (value.is_number_integer()) {
                     info.type = static_cast<LanguageType>(value.get<int>());
                 } else if (value.is_string() && (value == "KOR" || value == "ENG" || value == "NONE")) {
-                    info.type = value == "KOR" ? LanguageType::KOR : value == "ENG" ? LanguageType::ENG : LanguageType::NONE;
+                    info.type = value == "KOR"   ? LanguageType::KOR
+                                : value == "ENG" ? LanguageType::ENG
+                                                 : LanguageType::NONE;
                 } else {
                     return ctx.Fail(m + "/type", "expected KOR, ENG or NONE"), false;
                 }

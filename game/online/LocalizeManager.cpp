@@ -7,7 +7,9 @@ namespace {
 const engine::Registration<LocalizeManager> reg("LocalizeManager");
 }
 
-void LocalizeManager::AddItem(UILocalize* item) { itemList.emplace_back(item); }
+void LocalizeManager::AddItem(UILocalize* item) {
+    itemList.emplace_back(item);
+}
 
 void LocalizeManager::ChangeLanguage(LanguageType language) {
     // A label may register more labels while it refills (it builds a sub-view): walk by index.

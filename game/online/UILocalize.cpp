@@ -9,7 +9,8 @@
 #include "game/profile/UserDataManager.h"
 
 namespace {
-const engine::Registration<UILocalize> reg("UILocalize", [](auto& f) { f.Field("WordCode", &UILocalize::WordCode); });
+const engine::Registration<UILocalize> reg("UILocalize",
+                                           [](auto& f) { f.Field("WordCode", &UILocalize::WordCode); });
 }
 
 void UILocalize::Awake() {

@@ -8,7 +8,9 @@ namespace {
 const engine::Registration<Rotate> reg("Rotate");
 }
 
-void Rotate::Start() { angle = node().eulerAngles(); }
+void Rotate::Start() {
+    angle = node().eulerAngles();
+}
 
 void Rotate::Update() {
     angle.y += engine::Time::deltaTime() * 100.0f;

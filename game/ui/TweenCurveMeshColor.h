@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/ui/TweenCurve.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ui/TweenCurve.h"
 
 // Blends a mesh renderer's material colour from From to To.
 class TweenCurveMeshColor : public TweenCurve {

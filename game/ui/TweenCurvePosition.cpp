@@ -27,13 +27,17 @@ void TweenCurvePosition::OnUpdate(float factor) {
     engine::Node* n = target.get();
     if (!n) return;
     engine::Vec3 p = glm::mix(From, To, engine::Clamp01(factor));
-    if (isLocal) n->SetLocalPosition(p);
-    else n->SetPosition(p);
+    if (isLocal)
+        n->SetLocalPosition(p);
+    else
+        n->SetPosition(p);
 }
 
 void TweenCurvePosition::Rollback() {
     engine::Node* n = target.get();
     if (!n) return;
-    if (isLocal) n->SetLocalPosition(origin);
-    else n->SetPosition(origin);
+    if (isLocal)
+        n->SetLocalPosition(origin);
+    else
+        n->SetPosition(origin);
 }

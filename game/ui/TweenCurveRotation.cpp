@@ -31,7 +31,8 @@ bool TweenCurveRotation::OnPlay() {
 
 void TweenCurveRotation::OnUpdate(float factor) {
     if (engine::Node* n = target.get())
-        n->SetLocalRotation(Nlerp(engine::EulerToQuat(From), engine::EulerToQuat(To), engine::Clamp01(factor)));
+        n->SetLocalRotation(
+            Nlerp(engine::EulerToQuat(From), engine::EulerToQuat(To), engine::Clamp01(factor)));
 }
 
 void TweenCurveRotation::Rollback() {

@@ -5,7 +5,9 @@
 namespace {
 const engine::Registration<TweenCurveScale> reg("TweenCurveScale", [](auto& f) {
     RegisterTweenFields(f);
-    f.Field("target", &TweenCurveScale::target).Field("From", &TweenCurveScale::From).Field("To", &TweenCurveScale::To);
+    f.Field("target", &TweenCurveScale::target)
+        .Field("From", &TweenCurveScale::From)
+        .Field("To", &TweenCurveScale::To);
 });
 }
 

@@ -2,16 +2,18 @@
 
 #include "engine/core/Node.h"
 
-
 namespace {
 const engine::Registration<TweenCurveSpriteColor> reg("TweenCurveSpriteColor", [](auto& f) {
     RegisterTweenFields(f);
-    f.Field("target", &TweenCurveSpriteColor::target).Field("From", &TweenCurveSpriteColor::From).Field("To", &TweenCurveSpriteColor::To);
+    f.Field("target", &TweenCurveSpriteColor::target)
+        .Field("From", &TweenCurveSpriteColor::From)
+        .Field("To", &TweenCurveSpriteColor::To);
 });
 
 // Not clamped: a curve that overshoots pushes the colour past its ends.
 engine::Color Blend(const engine::Color& a, const engine::Color& b, float f) {
-    return {a.r * (1 - f) + b.r * f, a.g * (1 - f) + b.g * f, a.b * (1 - f) + b.b * f, a.a * (1 - f) + b.a * f};
+    return {a.r * (1 - f) + b.r * f, a.g * (1 - f) + b.g * f, a.b * (1 - f) + b.b * f,
+            a.a * (1 - f) + b.a * f};
 }
 }  // namespace
 

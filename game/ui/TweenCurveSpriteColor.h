@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/ui/TweenCurve.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ui/TweenCurve.h"
 
 // Blends a sprite renderer's colour from From to To.
 class TweenCurveSpriteColor : public TweenCurve {

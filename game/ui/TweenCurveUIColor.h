@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/ui/TweenCurve.h"
 #include "engine/ui/Image.h"
+#include "game/ui/TweenCurve.h"
 
 // Blends a UI image's colour from From to To.
 class TweenCurveUIColor : public TweenCurve {

@@ -11,8 +11,14 @@ void UIButtonEvent::OnPointerDown(engine::ui::PointerEventData&) {
     if (OnPress) OnPress();
 }
 
-void UIButtonEvent::OnPointerUp(engine::ui::PointerEventData&) { Pressed = false; }
+void UIButtonEvent::OnPointerUp(engine::ui::PointerEventData&) {
+    Pressed = false;
+}
 
-void UIButtonEvent::OnPointerEnter(engine::ui::PointerEventData&) { Pressed = true; }
+void UIButtonEvent::OnPointerEnter(engine::ui::PointerEventData&) {
+    Pressed = true;
+}
 
-void UIButtonEvent::OnPointerExit(engine::ui::PointerEventData&) { Pressed = false; }
+void UIButtonEvent::OnPointerExit(engine::ui::PointerEventData&) {
+    Pressed = false;
+}

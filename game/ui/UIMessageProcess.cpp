@@ -8,7 +8,9 @@ namespace {
 const engine::Registration<UIMessageProcess> reg("UIMessageProcess");
 }
 
-void UIMessageProcess::AddListener(OnMessage func) { listenerList.push_back(std::move(func)); }
+void UIMessageProcess::AddListener(OnMessage func) {
+    listenerList.push_back(std::move(func));
+}
 
 void UIMessageProcess::RemoveListener(const OnMessage& func) {
     auto it = std::find(listenerList.begin(), listenerList.end(), func);

@@ -25,11 +25,21 @@ inline RGBA Shade(RGBA c, float k) {  // k < 1 darker, k > 1 lighter
 struct P {
     float x, y;
 };
-inline P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-inline P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-inline P operator*(P a, float k) { return {a.x * k, a.y * k}; }
-inline float Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-inline float Len(P a) { return std::sqrt(Dot(a, a)); }
+inline P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline P operator+(P a, P b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline P operator*(P a, float k) {
+    return {a.x * k, a.y * k};
+}
+inline float Dot(P a, P b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float Len(P a) {
+    return std::sqrt(Dot(a, a));
+}
 
 // Distance functions; negative inside. Coordinates are pixels, y down.
 using Sdf = std::function<float(P)>;
@@ -45,7 +55,9 @@ inline Sdf RoundRect(float x0, float y0, float x1, float y1, float r) {
         return Len(m) + std::min(std::max(q.x, q.y), 0.f) - r;
     };
 }
-inline Sdf Rect(float x0, float y0, float x1, float y1) { return RoundRect(x0, y0, x1, y1, 0); }
+inline Sdf Rect(float x0, float y0, float x1, float y1) {
+    return RoundRect(x0, y0, x1, y1, 0);
+}
 inline Sdf Segment(P a, P b, float r) {
     return [=](P p) {
         P pa = p - a, ba = b - a;
@@ -61,7 +73,7 @@ inline Sdf Polygon(std::vector<P> v) {
             P e = v[j] - v[i], w = p - v[i];
             P b = w - e * std::clamp(Dot(w, e) / std::max(1e-6f, Dot(e, e)), 0.f, 1.f);
             d = std::min(d, Dot(b, b));
-            bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -112,7 +124,9 @@ public:
     }
     // A vertical gradient from TOP to BOTTOM across Y0..Y1.
     void Gradient(const Sdf& shape, RGBA top, RGBA bottom, float y0, float y1) {
-        Fill(shape, [=](P p) { return Mix(top, bottom, std::clamp((p.y - y0) / std::max(1.f, y1 - y0), 0.f, 1.f)); });
+        Fill(shape, [=](P p) {
+            return Mix(top, bottom, std::clamp((p.y - y0) / std::max(1.f, y1 - y0), 0.f, 1.f));
+        });
     }
     // The shape with a dark outline and a soft drop shadow, in the mobile-game look.
     void Badge(const Sdf& shape, RGBA top, RGBA bottom, float y0, float y1, float outline = 3) {

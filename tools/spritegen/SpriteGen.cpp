@@ -76,7 +76,9 @@ void Frames() {
 }
 
 // ---- icons, 96 x 96 ----
-Image& Icon(const std::string& name) { return Add("icon_" + name, 96, 96); }
+Image& Icon(const std::string& name) {
+    return Add("icon_" + name, 96, 96);
+}
 
 void Icons() {
     {
@@ -88,8 +90,9 @@ void Icons() {
     }
     {
         Image& im = Icon("key");
-        Sdf key = Union(Subtract(Circle({30, 36}, 20), Circle({30, 36}, 8)),
-                        Union(RoundRect(44, 30, 88, 42, 4), Union(Rect(70, 40, 78, 58), Rect(80, 40, 88, 52))));
+        Sdf key =
+            Union(Subtract(Circle({30, 36}, 20), Circle({30, 36}, 8)),
+                  Union(RoundRect(44, 30, 88, 42, 4), Union(Rect(70, 40, 78, 58), Rect(80, 40, 88, 52))));
         im.Badge(key, kGold.light, kGold.dark, 16, 60);
     }
     {
@@ -131,7 +134,8 @@ void Icons() {
         Image& im = Icon("ranking");
         Sdf cup = Union(Polygon({{22, 12}, {74, 12}, {68, 48}, {48, 60}, {28, 48}}),
                         Union(Rect(42, 58, 54, 72), RoundRect(26, 72, 70, 86, 4)));
-        Sdf handles = Union(Subtract(Circle({22, 30}, 14), Circle({22, 30}, 7)), Subtract(Circle({74, 30}, 14), Circle({74, 30}, 7)));
+        Sdf handles = Union(Subtract(Circle({22, 30}, 14), Circle({22, 30}, 7)),
+                            Subtract(Circle({74, 30}, 14), Circle({74, 30}, 7)));
         im.Badge(Union(cup, handles), kGold.light, kGold.dark, 12, 86);
         im.Fill(Polygon(StarPoints({48, 32}, 10, 4.5f, 5)), kWhite);
     }
@@ -150,7 +154,8 @@ void Icons() {
     }
     {
         Image& im = Icon("back");
-        im.Badge(Union(Polygon({{8, 48}, {44, 14}, {44, 82}}), RoundRect(38, 34, 88, 62, 8)), kBlue.light, kBlue.dark, 14, 82);
+        im.Badge(Union(Polygon({{8, 48}, {44, 14}, {44, 82}}), RoundRect(38, 34, 88, 62, 8)), kBlue.light,
+                 kBlue.dark, 14, 82);
     }
     {
         Image& im = Icon("pause");
@@ -159,20 +164,22 @@ void Icons() {
     }
     {
         Image& im = Icon("heal");
-        Sdf heart = Union(Union(Circle({32, 36}, 20), Circle({64, 36}, 20)), Polygon({{14, 44}, {82, 44}, {48, 86}}));
+        Sdf heart =
+            Union(Union(Circle({32, 36}, 20), Circle({64, 36}, 20)), Polygon({{14, 44}, {82, 44}, {48, 86}}));
         im.Badge(heart, kRed.light, kRed.dark, 16, 86);
         im.Fill(Union(RoundRect(42, 32, 54, 68, 2), RoundRect(30, 44, 66, 56, 2)), kWhite);
     }
     {
         Image& im = Icon("ability");
-        im.Badge(Polygon({{56, 6}, {18, 54}, {44, 54}, {36, 90}, {80, 36}, {52, 36}, {64, 6}}), kCyan.light, kCyan.dark, 6, 90);
+        im.Badge(Polygon({{56, 6}, {18, 54}, {44, 54}, {36, 90}, {80, 36}, {52, 36}, {64, 6}}), kCyan.light,
+                 kCyan.dark, 6, 90);
     }
 }
 
 // ---- the 16 skill icons: a coloured tile and a symbol per skill ----
 void Skills() {
     const Tone tones[16] = {kBlue, kCyan, kGreen, kOrange, kPurple, kPurple, kBlue, kRed,
-                            kPink, kGold, kGrey, kOrange, kCyan, kGreen, kRed, kGold};
+                            kPink, kGold, kGrey,  kOrange, kCyan,   kGreen,  kRed,  kGold};
     for (int s = 1; s <= 16; ++s) {
         Image& im = Add("skill_" + std::to_string(s), 96, 96);
         const Tone& t = tones[s - 1];
@@ -187,23 +194,80 @@ void Skills() {
             im.Fill(Polygon({to, base + n * 16, base - n * 16}), ink);
         };
         switch (s) {
-            case 1: arrow({18, 48}, {80, 48}, 5); im.Fill(Segment({18, 30}, {18, 66}, 4), ink); break;  // distance
-            case 2: arrow({14, 40}, {82, 40}, 4); arrow({14, 62}, {70, 62}, 4); break;                   // speed
-            case 3: im.Fill(Circle({48, 30}, 10), ink); arrow({28, 74}, {78, 56}, 5); break;              // move speed
-            case 4: im.Fill(Circle({48, 48}, 26), ink); im.Fill(Circle({48, 48}, 14), t.dark); break;     // size
-            case 5: arrow({48, 60}, {16, 36}, 4); arrow({48, 60}, {80, 36}, 4); break;                    // side throws
-            case 6: arrow({48, 30}, {48, 84}, 5); im.Fill(Circle({48, 22}, 9), ink); break;               // back throw
-            case 7: im.Fill(Rect(72, 14, 82, 82), ink); arrow({16, 24}, {64, 50}, 4); arrow({64, 52}, {20, 78}, 4); break;  // rebound
-            case 8: im.Fill(Polygon({{48, 10}, {60, 40}, {86, 44}, {62, 60}, {70, 88}, {48, 72}, {26, 88}, {34, 60}, {10, 44}, {36, 40}}), ink); break;  // damage
-            case 9: im.Fill(Union(Union(Circle({36, 40}, 16), Circle({60, 40}, 16)), Polygon({{22, 46}, {74, 46}, {48, 80}})), ink); break;  // max HP
-            case 10: im.Fill(Subtract(Circle({48, 48}, 30), Circle({48, 48}, 20)), ink); im.Fill(Circle({48, 48}, 7), ink);
-                     im.Fill(Union(Segment({48, 8}, {48, 24}, 4), Segment({48, 72}, {48, 88}, 4)), ink); break;  // critical
-            case 11: im.Fill(Rect(42, 12, 54, 84), RGBA{1, 1, 1, 0.55f}); arrow({10, 48}, {86, 48}, 5); break;  // through walls
-            case 12: im.Fill(Circle({52, 48}, 16), RGBA{1, 1, 1, 0.55f}); arrow({10, 48}, {86, 48}, 5); break;  // through enemies
-            case 13: im.Fill(Subtract(Circle({48, 50}, 30), Circle({48, 50}, 21)), ink); arrow({62, 24}, {80, 40}, 4); break;  // reload
-            case 14: im.Fill(Union(Circle({48, 60}, 20), Polygon({{30, 54}, {66, 54}, {48, 12}})), ink); break;  // poison drop
-            case 15: im.Fill(Polygon(StarPoints({48, 50}, 38, 18, 8, -90)), ink); im.Fill(Circle({48, 50}, 12), t.dark); break;  // explosion
-            case 16: for (int k = 0; k < 3; ++k) arrow({20, 28.f + 20 * k}, {80, 28.f + 20 * k}, 3); break;  // weapon count
+            case 1:
+                arrow({18, 48}, {80, 48}, 5);
+                im.Fill(Segment({18, 30}, {18, 66}, 4), ink);
+                break;  // distance
+            case 2:
+                arrow({14, 40}, {82, 40}, 4);
+                arrow({14, 62}, {70, 62}, 4);
+                break;  // speed
+            case 3:
+                im.Fill(Circle({48, 30}, 10), ink);
+                arrow({28, 74}, {78, 56}, 5);
+                break;  // move speed
+            case 4:
+                im.Fill(Circle({48, 48}, 26), ink);
+                im.Fill(Circle({48, 48}, 14), t.dark);
+                break;  // size
+            case 5:
+                arrow({48, 60}, {16, 36}, 4);
+                arrow({48, 60}, {80, 36}, 4);
+                break;  // side throws
+            case 6:
+                arrow({48, 30}, {48, 84}, 5);
+                im.Fill(Circle({48, 22}, 9), ink);
+                break;  // back throw
+            case 7:
+                im.Fill(Rect(72, 14, 82, 82), ink);
+                arrow({16, 24}, {64, 50}, 4);
+                arrow({64, 52}, {20, 78}, 4);
+                break;  // rebound
+            case 8:
+                im.Fill(Polygon({{48, 10},
+                                 {60, 40},
+                                 {86, 44},
+                                 {62, 60},
+                                 {70, 88},
+                                 {48, 72},
+                                 {26, 88},
+                                 {34, 60},
+                                 {10, 44},
+                                 {36, 40}}),
+                        ink);
+                break;  // damage
+            case 9:
+                im.Fill(Union(Union(Circle({36, 40}, 16), Circle({60, 40}, 16)),
+                              Polygon({{22, 46}, {74, 46}, {48, 80}})),
+                        ink);
+                break;  // max HP
+            case 10:
+                im.Fill(Subtract(Circle({48, 48}, 30), Circle({48, 48}, 20)), ink);
+                im.Fill(Circle({48, 48}, 7), ink);
+                im.Fill(Union(Segment({48, 8}, {48, 24}, 4), Segment({48, 72}, {48, 88}, 4)), ink);
+                break;  // critical
+            case 11:
+                im.Fill(Rect(42, 12, 54, 84), RGBA{1, 1, 1, 0.55f});
+                arrow({10, 48}, {86, 48}, 5);
+                break;  // through walls
+            case 12:
+                im.Fill(Circle({52, 48}, 16), RGBA{1, 1, 1, 0.55f});
+                arrow({10, 48}, {86, 48}, 5);
+                break;  // through enemies
+            case 13:
+                im.Fill(Subtract(Circle({48, 50}, 30), Circle({48, 50}, 21)), ink);
+                arrow({62, 24}, {80, 40}, 4);
+                break;  // reload
+            case 14:
+                im.Fill(Union(Circle({48, 60}, 20), Polygon({{30, 54}, {66, 54}, {48, 12}})), ink);
+                break;  // poison drop
+            case 15:
+                im.Fill(Polygon(StarPoints({48, 50}, 38, 18, 8, -90)), ink);
+                im.Fill(Circle({48, 50}, 12), t.dark);
+                break;  // explosion
+            case 16:
+                for (int k = 0; k < 3; ++k) arrow({20, 28.f + 20 * k}, {80, 28.f + 20 * k}, 3);
+                break;  // weapon count
         }
     }
 }
@@ -236,7 +300,8 @@ void Ranks() {
         im.Fill(Polygon({{50, 4}, {68, 4}, {56, 40}, {38, 40}}), kBlue.dark);
         im.Badge(Circle({48, 60}, 30), medals[r - 1].light, medals[r - 1].dark, 30, 90);
         // The place number as bars: 1, 2 or 3 pips.
-        for (int k = 0; k < r; ++k) im.Fill(RoundRect(40.f - (r - 1) * 7 + k * 14, 50, 50.f - (r - 1) * 7 + k * 14, 70, 3), kWhite);
+        for (int k = 0; k < r; ++k)
+            im.Fill(RoundRect(40.f - (r - 1) * 7 + k * 14, 50, 50.f - (r - 1) * 7 + k * 14, 70, 3), kWhite);
     }
 }
 
@@ -252,9 +317,12 @@ void Portraits() {
         im.Gradient(Circle({64, 58}, 26), Hex(0xFFE0BD), Hex(0xF2B988), 32, 84);
         im.Fill(Union(Circle({55, 56}, 4), Circle({73, 56}, 4)), kInk);
         // A helmet or hair band in the fighter's colour, different shapes per fighter.
-        if (f % 3 == 0) im.Fill(Subtract(Circle({64, 52}, 29), Rect(30, 48, 98, 100)), t.dark);
-        else if (f % 3 == 1) im.Fill(RoundRect(36, 30, 92, 42, 6), t.dark);
-        else im.Fill(Polygon({{38, 40}, {64, 18}, {90, 40}, {64, 32}}), t.dark);
+        if (f % 3 == 0)
+            im.Fill(Subtract(Circle({64, 52}, 29), Rect(30, 48, 98, 100)), t.dark);
+        else if (f % 3 == 1)
+            im.Fill(RoundRect(36, 30, 92, 42, 6), t.dark);
+        else
+            im.Fill(Polygon({{38, 40}, {64, 18}, {90, 40}, {64, 32}}), t.dark);
     }
 }
 
@@ -280,8 +348,9 @@ void Bands(Image& im, std::vector<RGBA> colours, bool vertical) {
 }
 
 void Flags() {
-    RGBA red = Hex(0xE0343C), blue = Hex(0x1F4AA8), white = kWhite, yellow = Hex(0xFFD23F), green = Hex(0x13935B),
-         black = Hex(0x222222), navy = Hex(0x132F6B), orange = Hex(0xFF8C1A), sky = Hex(0x5DADEC);
+    RGBA red = Hex(0xE0343C), blue = Hex(0x1F4AA8), white = kWhite, yellow = Hex(0xFFD23F),
+         green = Hex(0x13935B), black = Hex(0x222222), navy = Hex(0x132F6B), orange = Hex(0xFF8C1A),
+         sky = Hex(0x5DADEC);
     Flag("KR", [&](Image& im) {
         im.Fill(Rect(0, 0, 96, 64), white);
         im.Fill(Intersect(Circle({48, 32}, 16), Rect(0, 0, 96, 32)), red);
@@ -289,19 +358,23 @@ void Flags() {
         im.Fill(Circle({40, 32}, 8), red);
         im.Fill(Circle({56, 32}, 8), blue);
         for (P c : {P{18, 14}, P{78, 14}, P{18, 50}, P{78, 50}})
-            for (int k = -1; k <= 1; ++k) im.Fill(Segment(c + P{-7, k * 4.f}, c + P{7, k * 4.f}, 1.2f), black);
+            for (int k = -1; k <= 1; ++k)
+                im.Fill(Segment(c + P{-7, k * 4.f}, c + P{7, k * 4.f}, 1.2f), black);
     });
     Flag("US", [&](Image& im) {
-        for (int i = 0; i < 13; ++i) im.Fill(Rect(0, i * 64 / 13.f, 96, (i + 1) * 64 / 13.f), i % 2 ? white : red);
+        for (int i = 0; i < 13; ++i)
+            im.Fill(Rect(0, i * 64 / 13.f, 96, (i + 1) * 64 / 13.f), i % 2 ? white : red);
         im.Fill(Rect(0, 0, 42, 34), navy);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x) im.Fill(Circle({5 + x * 8.f + (y % 2) * 4, 5 + y * 8.f}, 1.6f), white);
+            for (int x = 0; x < 5; ++x)
+                im.Fill(Circle({5 + x * 8.f + (y % 2) * 4, 5 + y * 8.f}, 1.6f), white);
     });
     Flag("JP", [&](Image& im) { im.Fill(Rect(0, 0, 96, 64), white), im.Fill(Circle({48, 32}, 18), red); });
     Flag("CN", [&](Image& im) {
         im.Fill(Rect(0, 0, 96, 64), red);
         im.Fill(Polygon(StarPoints({18, 18}, 10, 4, 5)), yellow);
-        for (P c : {P{34, 8}, P{40, 16}, P{40, 26}, P{34, 34}}) im.Fill(Polygon(StarPoints(c, 3.5f, 1.5f, 5)), yellow);
+        for (P c : {P{34, 8}, P{40, 16}, P{40, 26}, P{34, 34}})
+            im.Fill(Polygon(StarPoints(c, 3.5f, 1.5f, 5)), yellow);
     });
     Flag("GB", [&](Image& im) {
         im.Fill(Rect(0, 0, 96, 64), navy);
@@ -321,7 +394,9 @@ void Flags() {
         Bands(im, {orange, white, green}, false);
         im.Fill(Subtract(Circle({48, 32}, 8), Circle({48, 32}, 6)), navy);
     });
-    Flag("VN", [&](Image& im) { im.Fill(Rect(0, 0, 96, 64), red), im.Fill(Polygon(StarPoints({48, 33}, 18, 7, 5)), yellow); });
+    Flag("VN", [&](Image& im) {
+        im.Fill(Rect(0, 0, 96, 64), red), im.Fill(Polygon(StarPoints({48, 33}, 18, 7, 5)), yellow);
+    });
     Flag("TR", [&](Image& im) {
         im.Fill(Rect(0, 0, 96, 64), red);
         im.Fill(Subtract(Circle({38, 32}, 16), Circle({43, 32}, 13)), white);
@@ -341,9 +416,12 @@ void Flags() {
         im.Fill(Rect(0, 0, 96, 64), navy);
         im.Fill(Union(Rect(0, 12, 40, 20), Rect(16, 0, 24, 32)), white);
         im.Fill(Union(Rect(0, 14, 40, 18), Rect(18, 0, 22, 32)), red);
-        for (P c : {P{20, 48}, P{70, 14}, P{60, 32}, P{80, 30}, P{72, 52}}) im.Fill(Polygon(StarPoints(c, 5, 2, 7)), white);
+        for (P c : {P{20, 48}, P{70, 14}, P{60, 32}, P{80, 30}, P{72, 52}})
+            im.Fill(Polygon(StarPoints(c, 5, 2, 7)), white);
     });
-    Flag("MX", [&](Image& im) { Bands(im, {green, white, red}, true), im.Fill(Circle({48, 32}, 7), Hex(0x9B6A2F)); });
+    Flag("MX", [&](Image& im) {
+        Bands(im, {green, white, red}, true), im.Fill(Circle({48, 32}, 7), Hex(0x9B6A2F));
+    });
     Flag("PH", [&](Image& im) {
         Bands(im, {blue, red}, false);
         im.Fill(Polygon({{0, 0}, {48, 32}, {0, 64}}), white);
@@ -359,7 +437,9 @@ void Flags() {
         im.Fill(Subtract(Circle({18, 16}, 10), Circle({22, 16}, 9)), white);
     });
     Flag("AR", [&](Image& im) { Bands(im, {sky, white, sky}, false), im.Fill(Circle({48, 32}, 6), yellow); });
-    Flag("SA", [&](Image& im) { im.Fill(Rect(0, 0, 96, 64), green), im.Fill(RoundRect(22, 40, 74, 44, 2), white); });
+    Flag("SA", [&](Image& im) {
+        im.Fill(Rect(0, 0, 96, 64), green), im.Fill(RoundRect(22, 40, 74, 44, 2), white);
+    });
     Flag("NL", [&](Image& im) { Bands(im, {red, white, blue}, false); });
     Flag("SE", [&](Image& im) {
         im.Fill(Rect(0, 0, 96, 64), blue);
@@ -397,18 +477,22 @@ void Stages() {
             for (int b = 0; b < 9; ++b) {
                 float x = 8 + b * 28.f, h = 30 + (b * 37 % 50);
                 im.Fill(Rect(x, 100 - h, x + 22, 100), Shade(l.groundDark, 1.2f));
-                for (int w = 0; w < 3; ++w) im.Fill(Rect(x + 4 + w * 6, 100 - h + 8, x + 7 + w * 6, 100 - h + 12), l.accent);
+                for (int w = 0; w < 3; ++w)
+                    im.Fill(Rect(x + 4 + w * 6, 100 - h + 8, x + 7 + w * 6, 100 - h + 12), l.accent);
             }
         if (s != 5) im.Fill(Circle({210, 28}, 14), s == 4 ? Hex(0xFFB070) : Hex(0xFFF2A8));
         im.Gradient(Rect(0, 96, 256, 144), l.ground, l.groundDark, 96, 144);
-        im.Fill(Union(Circle({60, 150}, 70), Circle({200, 160}, 80)), RGBA{l.ground.r, l.ground.g, l.ground.b, 0.6f});
+        im.Fill(Union(Circle({60, 150}, 70), Circle({200, 160}, 80)),
+                RGBA{l.ground.r, l.ground.g, l.ground.b, 0.6f});
         if (s == 1 || s == 3)
             for (P t : {P{30, 96}, P{56, 100}, P{226, 98}}) {
                 im.Fill(Rect(t.x - 2, t.y - 8, t.x + 2, t.y + 4), Hex(0x7A4A1E));
-                im.Fill(Polygon({{t.x, t.y - 34}, {t.x + 14, t.y - 6}, {t.x - 14, t.y - 6}}), s == 3 ? kWhite : l.accent);
+                im.Fill(Polygon({{t.x, t.y - 34}, {t.x + 14, t.y - 6}, {t.x - 14, t.y - 6}}),
+                        s == 3 ? kWhite : l.accent);
             }
         if (s == 2)
-            for (P c : {P{50, 110}, P{190, 116}}) im.Fill(RoundRect(c.x - 5, c.y - 26, c.x + 5, c.y, 5), Hex(0x3E9E47));
+            for (P c : {P{50, 110}, P{190, 116}})
+                im.Fill(RoundRect(c.x - 5, c.y - 26, c.x + 5, c.y, 5), Hex(0x3E9E47));
         // A white arena ring in the middle of every stage.
         im.Fill(Subtract(Circle({128, 120}, 30), Circle({128, 120}, 25)), RGBA{1, 1, 1, 0.8f});
     }
@@ -461,7 +545,9 @@ int main(int argc, char** argv) {
             for (int x = 0; x < e.image.width; ++x) {
                 const RGBA& c = e.image.px[static_cast<size_t>(y) * e.image.width + x];
                 unsigned char* d = &rgba[(static_cast<size_t>(e.y + y) * width + e.x + x) * 4];
-                auto b = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
+                auto b = [](float v) {
+                    return static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f);
+                };
                 d[0] = b(c.r), d[1] = b(c.g), d[2] = b(c.b), d[3] = b(c.a);
             }
     std::string png = (out / "sprites.png").string();
@@ -474,10 +560,11 @@ int main(int argc, char** argv) {
          << ",\n  \"sprites\": {\n";
     for (size_t i = 0; i < sprites.size(); ++i) {
         const Entry& e = sprites[i];
-        json << "    \"" << e.name << "\": {\"x\": " << e.x << ", \"y\": " << e.y << ", \"w\": " << e.image.width
-             << ", \"h\": " << e.image.height;
+        json << "    \"" << e.name << "\": {\"x\": " << e.x << ", \"y\": " << e.y
+             << ", \"w\": " << e.image.width << ", \"h\": " << e.image.height;
         if (e.border[0] || e.border[1] || e.border[2] || e.border[3])
-            json << ", \"border\": [" << e.border[0] << ", " << e.border[1] << ", " << e.border[2] << ", " << e.border[3] << "]";
+            json << ", \"border\": [" << e.border[0] << ", " << e.border[1] << ", " << e.border[2] << ", "
+                 << e.border[3] << "]";
         json << "}" << (i + 1 < sprites.size() ? "," : "") << "\n";
     }
     json << "  }\n}\n";

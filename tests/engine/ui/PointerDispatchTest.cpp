@@ -50,8 +50,8 @@ TEST_F(PointerDispatchTest, TheTopMostTargetInSiblingOrderTakesThePress) {
     Node* label = Widget(front, "Label", {0, 0}, {100, 100}, false);  // no graphic: not a target
     for (Node* n : {back, front, child, label}) Record(n);
 
-    EXPECT_EQ(EventSystem::Raycast(Screen({50, 0})), front);     // the later sibling is on top
-    EXPECT_EQ(EventSystem::Raycast(Screen({-100, 0})), child);   // a child draws over its parent
+    EXPECT_EQ(EventSystem::Raycast(Screen({50, 0})), front);    // the later sibling is on top
+    EXPECT_EQ(EventSystem::Raycast(Screen({-100, 0})), child);  // a child draws over its parent
     EXPECT_EQ(EventSystem::Raycast(Screen({0, 120})), back);
     EXPECT_EQ(EventSystem::Raycast(Screen({400, 0})), nullptr);
 
@@ -109,7 +109,7 @@ TEST_F(PointerDispatchTest, TwoPointersHoldTwoWidgetsAtOnce) {
     EXPECT_TRUE(EventSystem::IsPointerDown(1));
     EXPECT_FALSE(EventSystem::IsPointerDown(0));
     EventSystem::PointerUp(1, Screen({450, -150}));
-    std::vector<std::string> want = {"Left enter 0", "Left down 0",  "Right enter 1", "Right down 1",
+    std::vector<std::string> want = {"Left enter 0", "Left down 0",   "Right enter 1", "Right down 1",
                                      "Left begin 0", "Right begin 1", "Left up 0",     "Left click 0",
                                      "Left end 0",   "Left exit 0",   "Right up 1",    "Right click 1",
                                      "Right end 1",  "Right exit 1"};

@@ -87,7 +87,10 @@ TEST_F(TextImageTest, FillAmountCutsTheImage) {
         {FillMethod::Horizontal, 1, 0.25f, {50, -20, 50, 40}},
         {FillMethod::Vertical, 0, 0.5f, {-100, -20, 200, 20}},
         {FillMethod::Radial360, 2, 1.0f, {-100, -20, 200, 40}},
-        {FillMethod::Radial360, 2, 0.25f, {0, 0, 100, 20}},  // clockwise from the top: the upper-right quarter
+        {FillMethod::Radial360,
+         2,
+         0.25f,
+         {0, 0, 100, 20}},  // clockwise from the top: the upper-right quarter
     };
     for (const Case& c : cases) {
         img->fillMethod = c.method;

@@ -54,7 +54,8 @@ protected:
     }
     void Drag(Vec2 from, Vec2 to, int id = 0, int steps = 5) {
         EventSystem::PointerDown(id, from);
-        for (int i = 1; i <= steps; ++i) EventSystem::PointerMove(id, from + (to - from) * (float(i) / steps));
+        for (int i = 1; i <= steps; ++i)
+            EventSystem::PointerMove(id, from + (to - from) * (float(i) / steps));
     }
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) World::Get().Step(dt);

@@ -116,8 +116,10 @@ TEST_F(LocalizationTest, BootLabelShowsTheSystemLanguagesText) {
     const Case cases[] = {
         {"ko_KR.UTF-8", {{LanguageType::ENG, "Loading"}, {LanguageType::KOR, "로딩 중"}}, "로딩 중"},
         {"en_US.UTF-8", {{LanguageType::ENG, "Loading"}, {LanguageType::KOR, "로딩 중"}}, "Loading"},
-        {"ko_KR.UTF-8", {{LanguageType::KOR, "첫째"}, {LanguageType::KOR, "둘째"}}, "둘째"},  // the last match wins
-        {"fr_FR.UTF-8", {{LanguageType::KOR, "로딩 중"}}, "scene"},                          // no match: scene text
+        {"ko_KR.UTF-8",
+         {{LanguageType::KOR, "첫째"}, {LanguageType::KOR, "둘째"}},
+         "둘째"},                                                    // the last match wins
+        {"fr_FR.UTF-8", {{LanguageType::KOR, "로딩 중"}}, "scene"},  // no match: scene text
     };
     for (const Case& c : cases) {
         setenv("LC_ALL", c.locale, 1);
@@ -129,8 +131,10 @@ TEST_F(LocalizationTest, BootLabelShowsTheSystemLanguagesText) {
         EXPECT_EQ(t->text, c.want) << c.locale;
         engine::DestroyImmediate(n);
     }
-    if (saved) setenv("LC_ALL", keep.c_str(), 1);
-    else unsetenv("LC_ALL");
+    if (saved)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 }  // namespace

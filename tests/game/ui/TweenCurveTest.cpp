@@ -38,7 +38,7 @@ TEST_F(TweenCurveTest, CurvesFollowTangentsAndWrapModes) {
         float t, want;
     };
     const Case cases[] = {
-        {&line, 0.25f, 0.25f}, {&line, 1.7f, 1.0f},      {&line, -1, 0},
+        {&line, 0.25f, 0.25f}, {&line, 1.7f, 1.0f},       {&line, -1, 0},
         {&ease, 0.5f, 0.5f},   {&ease, 0.25f, 0.15625f},  // flat tangents: slow start
         {&loop, 1.25f, 0.25f}, {&pingPong, 1.25f, 0.75f}, {&pingPong, 2.25f, 0.25f},
     };

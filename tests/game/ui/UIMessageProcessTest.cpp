@@ -62,7 +62,9 @@ TEST_F(UIMessageProcessTest, NestedPostsAreDeliveredCompletelyFirst) {
         if (m.messageID == UIMessageDefine::AccuieCardCharacter)
             bus->ProcessMessage(UIMessage(UIMessageDefine::UpgradeCharacterState));
     });
-    bus->AddListener([&](const UIMessage& m) { heard.push_back("lobby " + std::to_string(static_cast<int>(m.messageID))); });
+    bus->AddListener([&](const UIMessage& m) {
+        heard.push_back("lobby " + std::to_string(static_cast<int>(m.messageID)));
+    });
     bus->ProcessMessage(UIMessage(UIMessageDefine::AccuieCardCharacter, 4, 10, 2));
     EXPECT_EQ(heard, (std::vector<std::string>{"shop 6", "shop 9", "lobby 9", "lobby 6"}));
 }
