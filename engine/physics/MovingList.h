@@ -19,6 +19,9 @@ public:
     void Query(const Aabb2& area, F&& visit) const;
     // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet the ground
     // track of ORIGIN + t * DIR for t in [0, MAXT] (MAXT may be infinite).
+    // Calls VISIT(slotA, slotB) once for every two items whose bounds, grown by MARGIN, meet.
+    template <class F>
+    void ForEachPair(float margin, F&& visit) const;
     template <class F>
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit) const;
 
@@ -44,6 +47,22 @@ void MovingList::Query(const Aabb2& area, F&& visit) const {
                                [](const Entry& e, float x) { return e.bounds.min.x < x; });
     for (; it != entries.end() && it->bounds.min.x <= area.max.x; ++it)
         if (it->bounds.Overlaps(area)) visit(it->slot);
+}
+
+template <class F>
+void MovingList::ForEachPair(float margin, F&& visit) const {
+    for (size_t a = 0; a < entries.size(); ++a) {
+        const Aabb2 area = entries[a].bounds.Expanded(margin);
+        for (size_t b = a + 1; b < entries.size() && entries[b].bounds.min.x <= area.max.x; ++b)
+            if (entries[b].bounds.Overlaps(area)) visit(entries[a].slot, entries[b].slot);
+    }
+    for (size_t a = 0; a < wide.size(); ++a) {
+        const Aabb2 area = wide[a].bounds.Expanded(margin);
+        for (size_t b = a + 1; b < wide.size(); ++b)
+            if (wide[b].bounds.Overlaps(area)) visit(wide[a].slot, wide[b].slot);
+        for (const Entry& e : entries)
+            if (e.bounds.Overlaps(area)) visit(wide[a].slot, e.slot);
+    }
 }
 
 template <class F>

@@ -221,6 +221,7 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
         s.bodyNode = c->bodyNode;
         s.trigger = c->isTrigger;
         s.moved = useSweptBounds && c->moved;
+        s.still = false;
         if (c->inStillGrid && (!(s.bounds == c->stillBounds) || s.layerBit != c->stillLayerBit)) {
             // It moved (or changed layer) since it settled: the moving grid has it from now on, and
             // its old still-grid cells only name it as a candidate that the bounds test rejects.
@@ -260,6 +261,8 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
         gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
     }
     moving.Build(gridItems);
+    for (size_t i = 0; i < n; ++i)
+        if (colliders[i]) slotInfo[i].still = colliders[i]->inStillGrid;
     pending.clear();
 }
 
@@ -417,71 +420,87 @@ const PhysicsWorld::Pair* PhysicsWorld::TouchingBefore(uint64_t key) const {
     return it != pairs.end() && it->key == key ? &*it : nullptr;
 }
 
+void PhysicsWorld::TestPair(size_t i, size_t j, float invDt) {
+    const SlotInfo& self = slotInfo[i];
+    const SlotInfo& other = slotInfo[j];
+    if (!other.live || !(~ignoreMatrix[self.layer] & other.layerBit)) return;
+    if (self.bodyNode && self.bodyNode == other.bodyNode) return;
+    const float offset = Physics::contactOffset;
+    if (!self.bounds.Expanded(offset).Overlaps(other.bounds)) return;
+    Collider* c = colliders[i];
+    Collider* o = colliders[j];
+    const bool trigger = self.trigger || other.trigger;
+    const float extra = trigger ? 0.0f : offset;
+    const uint64_t key = c->serial < o->serial ? PairKey(c->serial, o->serial) : PairKey(o->serial, c->serial);
+    Pair p;
+    p.trigger = trigger;
+    if (const Pair* before = TouchingBefore(key)) {
+        // Touching where the last step left them, so touching during this move: only where the
+        // move ends matters, and no enter comes of it.
+        p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
+        p.key = key;
+        p.a = before->a;
+        p.b = before->b;
+        p.contact = before->contact;
+        p.relativeVelocity = before->relativeVelocity;
+        current.push_back(p);
+        return;
+    }
+    const Vec3 da = c->liveShape.Center3() - c->stepShape.Center3();
+    const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
+    float t;
+    Contact contact;
+    if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, extra, t, contact)) return;
+    contact.point += db * t;
+    p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
+    p.key = key;
+    if (c->serial < o->serial) {
+        p.a = static_cast<int>(i);
+        p.b = static_cast<int>(j);
+        p.contact = contact;
+        p.relativeVelocity = (da - db) * invDt;
+    } else {
+        p.a = static_cast<int>(j);
+        p.b = static_cast<int>(i);
+        p.contact = contact;
+        p.contact.normal = -contact.normal;
+        p.relativeVelocity = (db - da) * invDt;
+    }
+    current.push_back(p);
+}
+
 void PhysicsWorld::FindPairs(float dt) {
     current.clear();
     const float offset = Physics::contactOffset;
     const float invDt = dt > 0 ? 1.0f / dt : 0.0f;
+    // Movers against movers: one sweep along x over the sorted list, each pair once.
+    moving.ForEachPair(offset, [&](int a, int b) {
+        const size_t sa = static_cast<size_t>(a), sb = static_cast<size_t>(b);
+        const bool ma = slotInfo[sa].moved, mb = slotInfo[sb].moved;
+        if (!ma && !mb) return;  // both stood still: kept below
+        // The mover sweeps against the other; of two movers, the lower slot does.
+        if (ma && (!mb || sa < sb)) TestPair(sa, sb, invDt);
+        else TestPair(sb, sa, invDt);
+    });
+    // Whatever moved against the still grid; a still-grid member that moved (turned in place, say)
+    // also looks at the movers, which the sweep above did not pair it with.
     for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider* c = colliders[i];
-        if (!c || !c->moved) continue;
+        if (!colliders[i] || !slotInfo[i].moved) continue;
         const SlotInfo& self = slotInfo[i];
         const Aabb2 area = self.bounds.Expanded(offset);
         const uint32_t stamp = ++queryStamp;
         slotStamp[i] = stamp;
-        const uint32_t collides = ~ignoreMatrix[self.layer];
-        const Vec3 da = c->liveShape.Center3() - c->stepShape.Center3();
-        QueryGrids(area, [&](int j) {
+        auto visit = [&](int j) {
             const size_t js = static_cast<size_t>(j);
             if (js >= slotInfo.size() || slotStamp[js] == stamp) return;
             slotStamp[js] = stamp;
             const SlotInfo& other = slotInfo[js];
-            if (!other.live) return;
-            if (other.moved && j < static_cast<int>(i)) return;  // that pair was tested from the other side
-            if (!(collides & other.layerBit)) return;
-            if (self.bodyNode && self.bodyNode == other.bodyNode) return;
-            if (!area.Overlaps(other.bounds)) return;
-            Collider* o = colliders[js];
-            const bool trigger = self.trigger || other.trigger;
-            const float extra = trigger ? 0.0f : offset;
-            const uint64_t key = c->serial < o->serial ? PairKey(c->serial, o->serial) : PairKey(o->serial, c->serial);
-            const Pair* before = TouchingBefore(key);
-            const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
-            Pair p;
-            p.trigger = trigger;
-            Contact contact;
-            if (before) {
-                // Touching where the last step left them, so touching during this move: only where
-                // the move ends matters, and no enter comes of it.
-                contact = before->contact;
-                p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
-                p.key = key;
-                p.a = before->a;
-                p.b = before->b;
-                p.contact = before->contact;
-                p.relativeVelocity = before->relativeVelocity;
-                current.push_back(p);
-                return;
-            }
-            float t;
-            if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, extra, t, contact)) return;
-            contact.point += db * t;
-            p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
-            if (c->serial < o->serial) {
-                p.key = PairKey(c->serial, o->serial);
-                p.a = static_cast<int>(i);
-                p.b = j;
-                p.contact = contact;
-                p.relativeVelocity = (da - db) * invDt;
-            } else {
-                p.key = PairKey(o->serial, c->serial);
-                p.a = j;
-                p.b = static_cast<int>(i);
-                p.contact = contact;
-                p.contact.normal = -contact.normal;
-                p.relativeVelocity = (db - da) * invDt;
-            }
-            current.push_back(p);
-        });
+            if (!other.still && !self.still) return;  // mover pairs come from the sweep
+            if (other.moved && js < i) return;       // that pair was tested from the other side
+            TestPair(i, js, invDt);
+        };
+        stillGrid.Query(area, visit);
+        if (self.still) moving.Query(area, visit);
     }
     // Pairs of colliders that both stood still keep touching.
     for (const Pair& p : pairs) {

@@ -73,6 +73,7 @@ private:
     void MoveRigidbodies(float dt);
     void FindPairs(float dt);
     const Pair* TouchingBefore(uint64_t key) const;
+    void TestPair(size_t self, size_t other, float invDt);
     void Deliver(std::vector<PendingEvent>& events);
     Rigidbody* BodyOf(Collider& c);
     void Receivers(Collider& c, std::vector<Ref<Component>>& out);
@@ -103,6 +104,7 @@ private:
         uint32_t layerBit;
         int layer;
         bool live, moved, trigger;
+        bool still;  // in the still grid
     };
     std::vector<SlotInfo> slotInfo;
     std::vector<uint32_t> slotStamp;
