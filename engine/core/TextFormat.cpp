@@ -6,10 +6,15 @@
 
 namespace engine {
 
+namespace {
+// |VALUE|, also for the smallest long long, whose negation does not fit.
+unsigned long long Magnitude(long long value) {
+    return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+}
+}  // namespace
+
 std::string FormatD(long long value, int digits) {
-    unsigned long long magnitude =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string num = std::to_string(magnitude);
+    std::string num = std::to_string(Magnitude(value));
     while (static_cast<int>(num.size()) < digits) num.insert(num.begin(), '0');
     return value < 0 ? "-" + num : num;
 }
@@ -31,7 +36,7 @@ std::string FormatGeneral(float value) { return General(static_cast<double>(valu
 std::string FormatGeneral(double value) { return General(value, 15); }
 
 std::string FormatThousands(long long value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string digits = std::to_string(Magnitude(value));
     std::string out;
     int n = 0;
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {

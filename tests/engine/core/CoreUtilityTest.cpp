@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/OrderedMap.h"
 #include "engine/core/Random.h"
 #include "engine/core/TextFormat.h"
@@ -20,6 +22,11 @@ TEST(TextFormatTest, CSharpForms) {
                    Case{-2.25f, "-2.25"}, Case{1.0f / 3.0f, "0.3333333"}})
         EXPECT_EQ(FormatGeneral(c.v), c.s) << c.v;
     EXPECT_EQ(FormatThousands(1234567), "1,234,567");
+    EXPECT_EQ(FormatThousands(-1000), "-1,000");
+    EXPECT_EQ(FormatThousands(999), "999");
+    // The smallest long long has no positive counterpart; both forms still print it.
+    EXPECT_EQ(FormatThousands(std::numeric_limits<long long>::min()), "-9,223,372,036,854,775,808");
+    EXPECT_EQ(FormatD(std::numeric_limits<long long>::min(), 1), "-9223372036854775808");
 }
 
 TEST(RandomTest, IntegerRangesExcludeTheTopAndSeedsRepeat) {

@@ -270,7 +270,9 @@ TEST(BannerListTextTest, TypeLinesMustBeWholeNumbers) {
         EXPECT_TRUE(list.usable);
         EXPECT_EQ(list.complete, c.number);
         ASSERT_EQ(list.entries.size(), c.number ? 1u : 0u);
-        if (c.number) EXPECT_EQ(list.entries[0].info.bannerType, c.type);
+        if (c.number) {
+            EXPECT_EQ(list.entries[0].info.bannerType, c.type);
+        }
         // The version line follows the same rule.
         EXPECT_EQ(BannerListText::Parse(std::string(c.line) + "\n").usable, c.number && c.type == 1);
     }
