@@ -117,6 +117,9 @@ TEST_F(TextImageTest, HiddenGroupsDrawNothingAndTintsMultiply) {
     auto list = Draw();
     ASSERT_FALSE(list.vertices().empty());
     EXPECT_EQ(list.vertices()[0].color, (Color{0.5f, 0.25f, 0, 1}));
+    EXPECT_FALSE(list.commands()[0].grayscale);
+    img->material = UIMaterial::GrayScale;  // locked items draw grey
+    EXPECT_TRUE(Draw().commands()[0].grayscale);
     auto* group = panel->AddComponent<CanvasGroup>();
     group->alpha = 0.5f;
     EXPECT_FLOAT_EQ(Draw().vertices()[0].color.a, 0.5f);
