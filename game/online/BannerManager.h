@@ -16,7 +16,7 @@
 // the document folder with the banner files.
 class BannerManager : public SceneSingleton<BannerManager> {
 public:
-    void LoadBanner(std::function<void(bool)> callback);
+    virtual void LoadBanner(std::function<void(bool)> callback);
     void ShowFullBanner(std::function<void()> closeCallback);
     void ShowVideoBanner(bool enable);
     void ShowAgreement(std::function<void()> callback);
