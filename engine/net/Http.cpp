@@ -23,6 +23,7 @@ struct Transfer {
     size_t received = 0;
     size_t limit = 0;
     bool tooLarge = false;
+    bool writeFailed = false;  // the download could not be written out in full
 };
 
 struct HttpState {
@@ -56,8 +57,14 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
         t->tooLarge = true;
         return 0;  // makes curl abort the transfer
     }
-    if (t->file) t->file->write(data, static_cast<std::streamsize>(n));
-    else t->reply->body.append(data, n);
+    if (t->file) {
+        if (!t->file->write(data, static_cast<std::streamsize>(n))) {
+            t->writeFailed = true;
+            return 0;
+        }
+    } else {
+        t->reply->body.append(data, n);
+    }
     return n;
 }
 
@@ -104,20 +111,30 @@ std::shared_ptr<HttpReply> Start(std::unique_ptr<Transfer> t, const std::string&
 void Complete(Transfer& t, CURLcode code) {
     HttpReply& r = *t.reply;
     if (t.file) {
-        t.file->close();
+        t.file->close();  // flushes: a full disk may only show here
+        if (t.file->fail()) t.writeFailed = true;
         t.file.reset();
     }
     if (code == CURLE_OK) {
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     } else {
         r.networkError = true;
-        r.error = t.tooLarge ? "reply larger than " + std::to_string(t.limit) + " bytes" : curl_easy_strerror(code);
+        r.error = t.tooLarge      ? "reply larger than " + std::to_string(t.limit) + " bytes"
+                  : t.writeFailed ? "cannot write " + t.filePath + ".part"
+                                  : curl_easy_strerror(code);
         r.body.clear();
     }
     if (!t.filePath.empty()) {
         std::error_code ec;
         std::string part = t.filePath + ".part";
-        if (!r.networkError && r.status >= 200 && r.status < 300) std::filesystem::rename(part, t.filePath, ec);
+        // A file cut short is never stored under its final name.
+        bool success = !r.networkError && r.status >= 200 && r.status < 300;
+        if (t.writeFailed && success) {
+            r.networkError = true;
+            r.error = "cannot write " + part;
+            success = false;
+        }
+        if (success) std::filesystem::rename(part, t.filePath, ec);
         else std::filesystem::remove(part, ec);
         if (ec) {
             r.networkError = true;

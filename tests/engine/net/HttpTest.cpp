@@ -121,6 +121,23 @@ TEST_F(HttpTest, FileDownloadsAppearOnlyWhenComplete) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(HttpTest, DownloadThatCannotBeWrittenOutIsAFailure) {
+    auto dir = std::filesystem::temp_directory_path() / "arena-http-full-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // Every write to the partial file fails as on a full disk.
+    std::filesystem::create_symlink("/dev/full", dir / "c.png.part");
+    auto reply = Http::GetFile(server.Url("/file"), (dir / "c.png").string());
+    StepUntilDone(reply);
+    ASSERT_TRUE(reply->done);
+    EXPECT_FALSE(reply->ok());
+    EXPECT_TRUE(reply->networkError);
+    EXPECT_NE(reply->error.find("cannot write"), std::string::npos) << reply->error;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "c.png")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "c.png.part")));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(HttpUrlEncodeTest, ReservedCharactersAreEscaped) {
     EXPECT_EQ(Http::UrlEncode("a b&c=d/é~"), "a+b%26c%3Dd%2F%C3%A9~");
 }
