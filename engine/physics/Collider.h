@@ -54,6 +54,8 @@ private:
     physics::WorldShape stepShape;  // the shape at the last step: where the next sweep starts
     bool hasShape = false;
     uint32_t cachedVersion = 0;
+    uint32_t shapeVersion = 0;      // bumped whenever liveShape is recomputed
+    uint32_t stepShapeVersion = 0;  // shapeVersion when stepShape was taken
     Vec3 cachedCenter{0, 0, 0};
     Vec4 cachedParams{0, 0, 0, 0};
     Vec3 cachedAxes[3] = {};  // the node's world axes (rotation and scale) the shape was made for

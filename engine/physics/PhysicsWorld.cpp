@@ -151,14 +151,21 @@ void PhysicsWorld::Sync(Collider& c) {
         s.yMax = p.y + s.halfHeight;
         s.UpdateBounds();
         c.cachedVersion = version;
+        ++c.shapeVersion;
         return;
     }
     c.liveShape = c.ComputeShape();
+    ++c.shapeVersion;
     c.hasShape = true;
     c.cachedVersion = version;
     c.cachedCenter = c.center;
     c.cachedParams = params;
     for (int i = 0; i < 3; ++i) c.cachedAxes[i] = Vec3(m[i]);
+}
+
+bool PhysicsWorld::Moved(const Collider& c) {
+    // Same version, same shape; a new version may still have come back to the same place.
+    return !c.stepped || (c.shapeVersion != c.stepShapeVersion && !(c.liveShape == c.stepShape));
 }
 
 void PhysicsWorld::RefreshBody(Collider& c) {
@@ -534,7 +541,7 @@ void PhysicsWorld::Step(float dt) {
         RefreshBody(*c);
         Sync(*c);
         if (!c->stepped) c->stepShape = c->liveShape;
-        if (!dynamic) c->moved = !c->stepped || !(c->liveShape == c->stepShape);
+        if (!dynamic) c->moved = Moved(*c);
     }
     if (dynamic) {
         BuildGrids(false);
@@ -542,7 +549,7 @@ void PhysicsWorld::Step(float dt) {
         for (Collider* c : colliders) {
             if (!c) continue;
             Sync(*c);
-            c->moved = !c->stepped || !(c->liveShape == c->stepShape);
+            c->moved = Moved(*c);
         }
     }
     BuildGrids(true);
@@ -551,6 +558,7 @@ void PhysicsWorld::Step(float dt) {
         if (!c) continue;
         c->stillSteps = c->moved ? 0 : std::min(c->stillSteps + 1, 1 << 20);
         c->stepShape = c->liveShape;
+        c->stepShapeVersion = c->shapeVersion;
         c->stepped = true;
     }
     if (!events.empty()) {

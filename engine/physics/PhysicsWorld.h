@@ -62,6 +62,7 @@ private:
     PhysicsWorld() = default;
     void Compact();
     void RefreshBody(Collider& c);
+    static bool Moved(const Collider& c);
     void BuildGrids(bool useSweptBounds);
     template <class F>
     void QueryGrids(const physics::Aabb2& area, F&& visit) const {
