@@ -20,6 +20,7 @@ struct PointerEventData {
     Vec3 worldPosition{0, 0, 0};
     Vec2 scrollDelta{0, 0};
     bool dragging = false;
+    bool isDown = false;  // the pointer is pressed (a finger on the glass, a mouse button held)
     Ref<Node> pointerEnter;  // the top-most widget under the pointer
     Ref<Node> pointerPress;  // the widget that took the press, none once a drag took over
     Ref<Node> pointerDrag;   // the widget being dragged

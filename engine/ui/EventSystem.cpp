@@ -156,6 +156,7 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
     r.data.position = r.data.pressPosition = screen;
     r.data.worldPosition = ToWorld(screen);
     r.data.dragging = false;
+    r.data.isDown = false;
     Node* hit = Raycast(screen);
     UpdateHover(r, hit);
 
@@ -171,6 +172,7 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
     Execute<IInitializePotentialDragHandler>(r.data.pointerDrag,
                                              [&](auto& h) { h.OnInitializePotentialDrag(r.data); });
     r.down = true;
+    r.data.isDown = true;
 }
 
 void EventSystem::PointerMove(int id, Vec2 screen) {
@@ -219,6 +221,7 @@ void EventSystem::PointerUp(int id, Vec2 screen) {
     r.data.pointerDrag = nullptr;
     r.data.dragging = false;
     r.down = false;
+    r.data.isDown = false;
     if (id == Input::kMousePointerId) {
         UpdateHover(r, hit);
     } else {

@@ -15,8 +15,9 @@ void UIButtonEvent::OnPointerUp(engine::ui::PointerEventData&) {
     Pressed = false;
 }
 
-void UIButtonEvent::OnPointerEnter(engine::ui::PointerEventData&) {
-    Pressed = true;
+// A held pointer sliding onto the widget holds it; a mouse merely hovering does not.
+void UIButtonEvent::OnPointerEnter(engine::ui::PointerEventData& data) {
+    if (data.isDown) Pressed = true;
 }
 
 void UIButtonEvent::OnPointerExit(engine::ui::PointerEventData&) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -35,6 +36,10 @@ TEST(UIEffectsTest, ButtonEventIsHeldWhileAFingerIsOnIt) {
     EventSystem::PointerUp(3, centre);
     EXPECT_FALSE(held->Pressed);
     EXPECT_EQ(presses, 1);
+    // The mouse hovering over it without a button held does not hold it.
+    EventSystem::PointerMove(Input::kMousePointerId, centre + Vec2(500, 0));
+    EventSystem::PointerMove(Input::kMousePointerId, centre);
+    EXPECT_FALSE(held->Pressed);
     World::Reset();
 }
 
