@@ -139,22 +139,55 @@ void PhysicsWorld::Sync(Collider& c) {
     const uint32_t version = n.transformVersion();
     const bool sameShape = c.hasShape && c.center == c.cachedCenter && params == c.cachedParams;
     if (sameShape && version == c.cachedVersion) return;
-    const Mat4& m = n.localToWorldMatrix();
-    if (sameShape && Vec3(m[0]) == c.cachedAxes[0] && Vec3(m[1]) == c.cachedAxes[1] &&
-        Vec3(m[2]) == c.cachedAxes[2]) {
+    auto place = [&c](const Vec3& p) {
         // Only moved: the same outline at a new place.
-        const Vec3 p(m * Vec4(c.center, 1));
         WorldShape& s = c.liveShape;
         s.center = {p.x, p.z};
         s.centerY = p.y;
         s.yMin = p.y - s.halfHeight;
         s.yMax = p.y + s.halfHeight;
         s.UpdateBounds();
-        c.cachedVersion = version;
         ++c.shapeVersion;
+    };
+    if (sameShape && c.chainLength > 0) {
+        // Only the root moved: no need for the node's world matrix.
+        const Node* at = &n;
+        bool same = true;
+        for (int k = 0; k < c.chainLength && same; ++k) {
+            const Collider::ChainLink& link = c.chain[k];
+            const bool root = k + 1 == c.chainLength;
+            same = at == link.node && at->localRotation() == link.rotation && at->localScale() == link.scale &&
+                   (root ? at->parent() == nullptr : at->localPosition() == link.position);
+            if (!root) at = at->parent();
+        }
+        if (same) {
+            place(at->localPosition() + c.chainOffset);
+            c.cachedVersion = version;
+            return;
+        }
+    }
+    const Mat4& m = n.localToWorldMatrix();
+    auto remember = [&](const Vec3& p) {
+        c.chainLength = 0;
+        const Node* at = &n;
+        for (int k = 0; k < Collider::kMaxChain && at; ++k, at = at->parent()) {
+            c.chain[k] = {at, at->localRotation(), at->localScale(), at->localPosition()};
+            if (!at->parent()) {
+                c.chainLength = k + 1;
+                c.chainOffset = p - at->localPosition();
+            }
+        }
+    };
+    if (sameShape && Vec3(m[0]) == c.cachedAxes[0] && Vec3(m[1]) == c.cachedAxes[1] &&
+        Vec3(m[2]) == c.cachedAxes[2]) {
+        const Vec3 p(m * Vec4(c.center, 1));
+        place(p);
+        remember(p);
+        c.cachedVersion = version;
         return;
     }
     c.liveShape = c.ComputeShape();
+    remember(c.liveShape.Center3());
     ++c.shapeVersion;
     c.hasShape = true;
     c.cachedVersion = version;
