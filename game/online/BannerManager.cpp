@@ -40,6 +40,8 @@ const engine::Registration<BannerManager> registration("BannerManager", [](auto&
         .Field("privacyButton", &BannerManager::privacyButton)
         .Field("closeButton", &BannerManager::closeButton)
         .Field("bannerButton", &BannerManager::bannerButton)
+        .Field("videoButton", &BannerManager::videoButton)
+        .Field("videoCustomButton", &BannerManager::videoCustomButton)
         .Field("loadingFill", &BannerManager::loadingFill)
         .Field("loadingText", &BannerManager::loadingText)
         .Field("bannerPicture", &BannerManager::bannerPicture)
@@ -100,6 +102,8 @@ void BannerManager::Start() {
     wire(privacyButton, &BannerManager::OnViewAgreement02);
     wire(closeButton, &BannerManager::OnCloseButton);
     wire(bannerButton, &BannerManager::OnClickBanner);
+    wire(videoButton, &BannerManager::OnClickBanner);
+    wire(videoCustomButton, &BannerManager::OnClickBanner);
     SetLoadingProgress(loadingProgress);
 }
 
@@ -263,14 +267,8 @@ bool BannerManager::DisplayPicture(const std::string& path, std::string& error) 
         return false;
     }
     // On the boot screen the picture is a quad drawn with the UI, fitted into the banner area.
-    if (auto* quad = bannerPicture ? bannerPicture->GetComponent<engine::MeshRenderer>() : nullptr) {
-        auto material = std::make_shared<engine::Material>();
-        material->shader = engine::Material::Shader::Unlit;
-        material->texture = texture;
-        quad->sharedMaterial = material;
-        float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-        float fit = w > 0 && h > 0 ? std::min(bannerArea.x / w, bannerArea.y / h) : 1.0f;
-        bannerPicture->SetLocalScale({w * fit, h * fit, 1});
+    if (bannerPicture && bannerPicture->GetComponent<engine::MeshRenderer>()) {
+        ShowOnQuad(*bannerPicture, texture, bannerArea);
         return true;
     }
     auto* view = bannerImageFull->GetComponent<engine::SpriteRenderer>();
@@ -281,9 +279,47 @@ bool BannerManager::DisplayPicture(const std::string& path, std::string& error) 
     return true;
 }
 
-bool BannerManager::DisplayVideo(engine::Node&, const std::string& path, std::string& error) {
-    error = "banner video " + path + ": no video player in this build";
-    return false;
+void BannerManager::ShowOnQuad(engine::Node& quad, const std::shared_ptr<engine::Texture2D>& texture,
+                               engine::Vec2 area) {
+    auto* renderer = quad.GetComponent<engine::MeshRenderer>();
+    if (!renderer || !texture) return;
+    if (!renderer->sharedMaterial || renderer->sharedMaterial->texture != texture) {
+        auto material = std::make_shared<engine::Material>();
+        material->shader = engine::Material::Shader::Unlit;
+        material->texture = texture;
+        renderer->sharedMaterial = material;
+    }
+    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    float fit = w > 0 && h > 0 ? std::min(area.x / w, area.y / h) : 1.0f;
+    quad.SetLocalScale({w * fit, h * fit, 1});
+}
+
+bool BannerManager::DisplayVideo(engine::Node& view, const std::string& path, std::string& error) {
+    // The view plays the file on its own player and shows it on its "Picture" quad.
+    auto* player = view.GetComponent<engine::VideoPlayer>();
+    if (player && player->url != path) {
+        engine::DestroyImmediate(player);
+        player = nullptr;
+    }
+    if (!player) player = view.AddComponent<engine::VideoPlayer>();
+    player->url = path;
+    player->loop = true;
+    if (!player->Play()) {
+        error = "banner video " + path + ": " + player->error();
+        return false;
+    }
+    videoPlayer = player;
+    videoQuad = view.FindChild("Picture");
+    videoTexture = engine::VideoTexture();
+    return true;
+}
+
+void BannerManager::Update() {
+    if (!videoPlayer || !videoQuad || !videoPlayer->node().activeInHierarchy()) return;
+    if (videoTexture.Sync(*videoPlayer)) {
+        engine::Vec2 area = &videoPlayer->node() == bannerVideoFull.get() ? bannerArea : engine::Vec2(320, 180);
+        ShowOnQuad(*videoQuad, videoTexture.texture(), area);
+    }
 }
 
 void BannerManager::ShowVideoBanner(bool enable) {

@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoTexture.h"
 #include "game/core/SceneSingleton.h"
 #include "game/online/BannerInfo.h"
 
@@ -38,6 +40,7 @@ public:
     void SetLoadingProgress(float progress);
 
     void Start() override;
+    void Update() override;
 
     std::vector<BannerInfo> bannerList;
     std::vector<BannerInfo> bannerListCustom;
@@ -60,7 +63,8 @@ public:
 
     // The boot screen's widgets: the agreement panel's buttons, the close button, the tap on the
     // full-screen banner, and the loading bar's fill and percentage.
-    engine::Ref<engine::ui::Button> agreeButton, termsButton, privacyButton, closeButton, bannerButton;
+    engine::Ref<engine::ui::Button> agreeButton, termsButton, privacyButton, closeButton, bannerButton, videoButton,
+        videoCustomButton;
     engine::Ref<engine::ui::Image> loadingFill;
     engine::Ref<engine::ui::Text> loadingText;
     // The full-screen picture: a quad under bannerImageFull, sized to fit this area (canvas units).
@@ -86,6 +90,14 @@ private:
     void FinishNetworkLoad(int period);
     static void SetActive(const engine::Ref<engine::Node>& node, bool active);
     void OpenStorePage(const BannerInfo& banner);
+
+    // Puts QUAD's texture on screen fitted into AREA (canvas units).
+    static void ShowOnQuad(engine::Node& quad, const std::shared_ptr<engine::Texture2D>& texture, engine::Vec2 area);
+
+    // The video on show: its player, the texture it fills and the quad that shows it.
+    engine::Ref<engine::VideoPlayer> videoPlayer;
+    engine::Ref<engine::Node> videoQuad;
+    engine::VideoTexture videoTexture;
 
     // Entries of the list being downloaded; filed into the two lists when every file is done.
     std::vector<BannerInfo> loadingEntries;
