@@ -76,11 +76,17 @@ void Dialog::QueueAnswer(bool yes) {
     s.queued.push_back(yes);
 }
 
-void Dialog::SetDefaultAnswer(std::optional<bool> yes) { S().defaultAnswer = yes; }
+void Dialog::SetDefaultAnswer(std::optional<bool> yes) {
+    S().defaultAnswer = yes;
+}
 
-const Dialog::Request* Dialog::Pending() { return S().pending ? &*S().pending : nullptr; }
+const Dialog::Request* Dialog::Pending() {
+    return S().pending ? &*S().pending : nullptr;
+}
 
-int Dialog::shownCount() { return S().shown; }
+int Dialog::shownCount() {
+    return S().shown;
+}
 
 void Dialog::ResetForTests() {
     S() = State{};

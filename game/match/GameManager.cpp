@@ -41,7 +41,9 @@ LanguageType GameManager::GetLanguageType() const {
     return profile ? profile->GetLanguageType() : LanguageType::ENG;
 }
 
-void GameManager::Start() { StartRoutine(StartUp()); }
+void GameManager::Start() {
+    StartRoutine(StartUp());
+}
 
 engine::Routine GameManager::StartUp() {
     co_await engine::Wait(startDelay);
@@ -94,15 +96,21 @@ engine::Routine GameManager::LoadTables(std::function<void()> finish) {
     // The catalogue's own loaders in its load order; the catalogue's countdown calls FINISH
     // after the last table has been filed, whenever its reader answers.
     using Loader = void (TableManager::*)();
-    static constexpr std::array<Loader, 15> loaders = {
-        &TableManager::LoadCharacterListTable,  &TableManager::LoadCharacterAbilityListTable,
-        &TableManager::LoadCharacterAbilityPlayListTable, &TableManager::LoadSkillListTable,
-        &TableManager::LoadSkillAbilityListTable, &TableManager::LoadLvExpTable,
-        &TableManager::LoadUserNickNameTable,   &TableManager::LoadEnemyLvListTable,
-        &TableManager::LoadChestTable,          &TableManager::LoadChestRewardTable,
-        &TableManager::LoadShopProductList,     &TableManager::LoadChestShopProductList,
-        &TableManager::LoadStageList,           &TableManager::LoadPlayLvExpTable,
-        &TableManager::LoadLanguageTable};
+    static constexpr std::array<Loader, 15> loaders = {&TableManager::LoadCharacterListTable,
+                                                       &TableManager::LoadCharacterAbilityListTable,
+                                                       &TableManager::LoadCharacterAbilityPlayListTable,
+                                                       &TableManager::LoadSkillListTable,
+                                                       &TableManager::LoadSkillAbilityListTable,
+                                                       &TableManager::LoadLvExpTable,
+                                                       &TableManager::LoadUserNickNameTable,
+                                                       &TableManager::LoadEnemyLvListTable,
+                                                       &TableManager::LoadChestTable,
+                                                       &TableManager::LoadChestRewardTable,
+                                                       &TableManager::LoadShopProductList,
+                                                       &TableManager::LoadChestShopProductList,
+                                                       &TableManager::LoadStageList,
+                                                       &TableManager::LoadPlayLvExpTable,
+                                                       &TableManager::LoadLanguageTable};
     if (TableManager::TablePaths().size() != loaders.size()) {
         // The catalogue has changed its tables: let it load them all at once.
         tables->LoadGameTable(std::move(finish));
@@ -114,8 +122,8 @@ engine::Routine GameManager::LoadTables(std::function<void()> finish) {
     tables->loadCount = static_cast<int>(loaders.size());
     for (size_t i = 0; i < loaders.size(); ++i) {
         (tables->*loaders[i])();
-        SetBarProgress(kTablesProgressStart +
-                       (1 - kTablesProgressStart) * static_cast<float>(i + 1) / static_cast<float>(loaders.size()));
+        SetBarProgress(kTablesProgressStart + (1 - kTablesProgressStart) * static_cast<float>(i + 1) /
+                                                  static_cast<float>(loaders.size()));
         if (i + 1 < loaders.size()) co_await engine::NextFrame();
     }
 }
@@ -173,7 +181,9 @@ void GameManager::ReLoadGame() {
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
 }
 
-void GameManager::ApplicationExit() { StartRoutine(ExitAfterDelay()); }
+void GameManager::ApplicationExit() {
+    StartRoutine(ExitAfterDelay());
+}
 
 engine::Routine GameManager::ExitAfterDelay() {
     // Real time: the player may confirm while a paused match holds the game clock at 0.
@@ -199,7 +209,8 @@ void GameManager::CheckUnlockCharacter() {
         return;
     }
     if (isDayNewLogin && profile->IsLvUpUnlockCharacter())
-        if (UIManager* ui = UIManager::instance(); ui && ui->GetPopup()) ui->GetPopup()->OpenPopup_CharacterLvUpInfo();
+        if (UIManager* ui = UIManager::instance(); ui && ui->GetPopup())
+            ui->GetPopup()->OpenPopup_CharacterLvUpInfo();
 }
 
 void GameManager::ShowUnlockCharacter(std::vector<int> list) {
@@ -218,5 +229,6 @@ void GameManager::ShowUnlockCharacter(std::vector<int> list) {
     if (UIMessageProcess* bus = UIMessageProcess::instance())
         bus->ProcessMessage(UIMessage(UIMessageDefine::RefreshLobbyCharacter));
     UserDataManager* profile = UserDataManager::instance();
-    if (isDayNewLogin && profile && profile->IsLvUpUnlockCharacter() && popups) popups->OpenPopup_CharacterLvUpInfo();
+    if (isDayNewLogin && profile && profile->IsLvUpUnlockCharacter() && popups)
+        popups->OpenPopup_CharacterLvUpInfo();
 }

@@ -1,5 +1,9 @@
 #include "game/match/GameManagerPlay.h"
 
-void GameManagerPlay::Start() { StartRoutine(Idle()); }
+void GameManagerPlay::Start() {
+    StartRoutine(Idle());
+}
 
-engine::Routine GameManagerPlay::Idle() { co_await engine::Wait(1.0f); }
+engine::Routine GameManagerPlay::Idle() {
+    co_await engine::Wait(1.0f);
+}

@@ -18,7 +18,9 @@ BannerManager* InitLoading::Banner() {
     return BannerManager::IsInstance() ? BannerManager::instance() : nullptr;
 }
 
-void InitLoading::Start() { StartRoutine(Boot()); }
+void InitLoading::Start() {
+    StartRoutine(Boot());
+}
 
 engine::Routine InitLoading::Boot() {
     step = 0;
@@ -79,7 +81,8 @@ void InitLoading::CloseBanner() {
     // The close button and the banner tap may both report; the main scene loads once.
     if (closed) return;
     closed = true;
-    engine::Log::Info("CloseBanner Start " + engine::FormatGeneral(static_cast<float>(engine::Time::realtimeSinceStartup())));
+    engine::Log::Info("CloseBanner Start " +
+                      engine::FormatGeneral(static_cast<float>(engine::Time::realtimeSinceStartup())));
     if (BannerManager* banner = Banner()) {
         banner->ShowLogo(true);
         banner->ShowLoadingBar(true);

@@ -48,7 +48,8 @@ void UIGoldGem::OnDisable() {
 void UIGoldGem::SetGold(int amount) {
     if (!Text_Gold) return;
     auto* counter = Text_Gold->node().GetComponent<UINumericChange>();
-    if (counter && Text_Gold->node().activeInHierarchy()) counter->SetNumber(amount);
+    if (counter && Text_Gold->node().activeInHierarchy())
+        counter->SetNumber(amount);
     else {
         if (counter && counter->ShowTotalScore) counter->StopRoutine(counter->ShowTotalScore);
         Text_Gold->SetText(std::to_string(amount));
@@ -64,7 +65,8 @@ void UIGoldGem::RefreshGold(int addAmount) {
         if (Text_AddGold) Text_AddGold->SetText("+" + std::to_string(addAmount));
         SetActive(Get_GoldEffect, true);
         if (Get_GoldEffect)
-            for (auto* particles : Get_GoldEffect->GetComponentsInChildren<engine::ParticleSystem>()) particles->Play();
+            for (auto* particles : Get_GoldEffect->GetComponentsInChildren<engine::ParticleSystem>())
+                particles->Play();
         if (GetGoldSound && SoundManager::IsInstance())
             if (SoundManager* sound = SoundManager::instance()) sound->PlayEffectSound(GetGoldSound, 0);
     }
@@ -80,4 +82,6 @@ engine::Routine UIGoldGem::HideAddLabel() {
     SetActive(Get_GoldEffect, false);
 }
 
-void UIGoldGem::Show(int, int gold) { SetActive(Gold, gold != 0); }
+void UIGoldGem::Show(int, int gold) {
+    SetActive(Gold, gold != 0);
+}

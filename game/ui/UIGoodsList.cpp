@@ -5,8 +5,9 @@
 #include "engine/core/Templates.h"
 
 namespace {
-const engine::Registration<UIGoodsList> registration("UIGoodsList",
-                                                     [](auto& f) { f.Field("goodsPath", &UIGoodsList::goodsPath); });
+const engine::Registration<UIGoodsList> registration("UIGoodsList", [](auto& f) {
+    f.Field("goodsPath", &UIGoodsList::goodsPath);
+});
 }  // namespace
 
 engine::Node* UIGoodsList::GetGoodsItem(const std::string& name) {

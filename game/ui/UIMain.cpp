@@ -103,11 +103,13 @@ void UIMain::SetLobbyCharacter() {
                 if (auto* anim = model->GetComponent<CharacterAnimation>()) anim->Play(0, 1);
                 int ui = engine::Layers::NameToLayer("UI");
                 if (ui >= 0)
-                    for (auto* r : model->GetComponentsInChildren<engine::RenderComponent>(true)) r->node().SetLayer(ui);
+                    for (auto* r : model->GetComponentsInChildren<engine::RenderComponent>(true))
+                        r->node().SetLayer(ui);
                 createCharacter = model;
             }
         } else {
-            engine::Log::Error("UIMain: no lobby model for fighter " + std::to_string(currentCreateCharacterNo));
+            engine::Log::Error("UIMain: no lobby model for fighter " +
+                               std::to_string(currentCreateCharacterNo));
         }
     } else if (auto* anim = createCharacter->GetComponent<CharacterAnimation>()) {
         anim->Play(0, 1);
@@ -139,8 +141,12 @@ void UIMain::SetNickNameInfo() {
     if (NickNameText) NickNameText->SetText(name);
 }
 
-void UIMain::ShowLobbyCharacter(bool enable) { SetActive(Character3DPos, enable); }
-void UIMain::ShowLobbyStage(bool enable) { SetActive(lobbyStage, enable); }
+void UIMain::ShowLobbyCharacter(bool enable) {
+    SetActive(Character3DPos, enable);
+}
+void UIMain::ShowLobbyStage(bool enable) {
+    SetActive(lobbyStage, enable);
+}
 void UIMain::ShowChestBox(bool enable) {
     if (chestBox) chestBox->node().SetActive(enable);
 }
@@ -149,16 +155,24 @@ void UIMain::ProcessMessage(const UIMessage& message) {
     switch (message.messageID) {
         case UIMessageDefine::SelectCharacter: {
             UserDataManager* profile = UserDataManager::instance();
-            if (message.param2 == 0 && profile && profile->GetCurrentCharacterNo() != currentCreateCharacterNo) {
+            if (message.param2 == 0 && profile &&
+                profile->GetCurrentCharacterNo() != currentCreateCharacterNo) {
                 ReturnLobbyCharacter();
                 SetLobbyCharacter();
             }
             break;
         }
-        case UIMessageDefine::RefreshLobbyCharacter: SetLobbyCharacter(); break;
-        case UIMessageDefine::ChangeNickName: SetNickNameInfo(); break;
-        case UIMessageDefine::UpgradeCharacterState: RefreshCharacterUpgradeInfo(); break;
-        default: break;
+        case UIMessageDefine::RefreshLobbyCharacter:
+            SetLobbyCharacter();
+            break;
+        case UIMessageDefine::ChangeNickName:
+            SetNickNameInfo();
+            break;
+        case UIMessageDefine::UpgradeCharacterState:
+            RefreshCharacterUpgradeInfo();
+            break;
+        default:
+            break;
     }
 }
 
@@ -188,8 +202,10 @@ void UIMain::OnShowRank() {
     Click();
     UIPopupManager* p = Popups();
     if (!p) return;
-    if (NetworkReachable()) p->OpenPopup_Ranking();
-    else p->OpenPopup_Notice(UIPopupOKStype::OKOnly, 430, nullptr);
+    if (NetworkReachable())
+        p->OpenPopup_Ranking();
+    else
+        p->OpenPopup_Notice(UIPopupOKStype::OKOnly, 430, nullptr);
 }
 
 void UIMain::OpenChangeNickName() {

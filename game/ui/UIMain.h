@@ -37,7 +37,8 @@ public:
     engine::Ref<engine::ui::Text> characterLv;
     engine::Ref<engine::Node> UpgradeEnable;
     engine::Ref<UIMainChestBox> chestBox;
-    engine::Ref<engine::ui::Button> buttonGameStart, buttonRanking, buttonCardShop, buttonCharacter, buttonSetting;
+    engine::Ref<engine::ui::Button> buttonGameStart, buttonRanking, buttonCardShop, buttonCharacter,
+        buttonSetting;
     engine::Ref<engine::ui::Text> MyRankText;
     engine::Ref<engine::Node> NickName;
     engine::Ref<engine::ui::Text> NickNameText;

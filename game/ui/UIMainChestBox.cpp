@@ -42,12 +42,15 @@ void UIMainChestBox::Awake() {
     });
 }
 
-void UIMainChestBox::OnEnable() { SetInfo(); }
+void UIMainChestBox::OnEnable() {
+    SetInfo();
+}
 
 std::string UIMainChestBox::FormatRemainTime(float seconds) {
     long long t = static_cast<long long>(seconds);
     if (t < 0) t = 0;
-    return engine::FormatD(t / 3600, 2) + ":" + engine::FormatD(t % 3600 / 60, 2) + ":" + engine::FormatD(t % 60, 2);
+    return engine::FormatD(t / 3600, 2) + ":" + engine::FormatD(t % 3600 / 60, 2) + ":" +
+           engine::FormatD(t % 60, 2);
 }
 
 void UIMainChestBox::SetInfo() {
@@ -58,19 +61,23 @@ void UIMainChestBox::SetInfo() {
         createGoods.Reset();
     }
     UserDataManager* profile = UserDataManager::instance();
-    const TableChestInfo* chest = profile ? TableManager::instance()->GetChestInfo(profile->GetChestStep()) : nullptr;
+    const TableChestInfo* chest =
+        profile ? TableManager::instance()->GetChestInfo(profile->GetChestStep()) : nullptr;
     if (!chest) {
         SetActive(guide, false);
         return;
     }
-    if (UIGoodsList* pool = UIGoodsList::instance()) createGoods = pool->SetGoodsItem(goods.get(), chest->goods);
+    if (UIGoodsList* pool = UIGoodsList::instance())
+        createGoods = pool->SetGoodsItem(goods.get(), chest->goods);
 
     TimeManager* clock = TimeManager::instance();
     long long now = clock ? clock->GetCurrentTime() : 0;
     long long remaining = static_cast<long long>(profile->GetChestOpenTime()) + chest->waitTime - now;
     if (remaining <= 0) {
         int keys = profile->GetKey();
-        float fill = chest->needKey > 0 ? static_cast<float>(keys) / static_cast<float>(chest->needKey) * 100.0f : 100.0f;
+        float fill = chest->needKey > 0
+                         ? static_cast<float>(keys) / static_cast<float>(chest->needKey) * 100.0f
+                         : 100.0f;
         if (gemFill) gemFill->SetValue(std::min(fill, 100.0f));
         if (keys < chest->needKey) {
             SetText(gemAmount, std::to_string(keys) + "/" + std::to_string(chest->needKey));

@@ -30,12 +30,16 @@ void UIManager::Init() {
     engine::Ref<UIManager> self(this);
     exitAnswer = [self](bool yes) {
         if (!yes || !self) return;
-        if (self->onExitConfirmed) self->onExitConfirmed();
-        else if (GameManager* flow = GameManager::instance()) flow->ApplicationExit();
+        if (self->onExitConfirmed)
+            self->onExitConfirmed();
+        else if (GameManager* flow = GameManager::instance())
+            flow->ApplicationExit();
     };
 }
 
-void UIManager::OnDisable() { node().SetPosition(kUIPosition); }
+void UIManager::OnDisable() {
+    node().SetPosition(kUIPosition);
+}
 
 void UIManager::InitUI() {
     if (UI_Global) UI_Global->InitUI();
@@ -73,14 +77,18 @@ void UIManager::ProcessMessage(const UIMessage& message) {
     if (UI_Play) UI_Play->ProcessMessage(message);
 }
 
-bool UIManager::GoToBack() { return UI_Popup ? UI_Popup->ClosePopup(true) : false; }
+bool UIManager::GoToBack() {
+    return UI_Popup ? UI_Popup->ClosePopup(true) : false;
+}
 
 void UIManager::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (!GoToBack()) ShowExitDialog();
 }
 
-void UIManager::ShowExitDialog() { engine::Dialog::Show(kExitTitle, kExitMessage, "Yes", "No", exitAnswer); }
+void UIManager::ShowExitDialog() {
+    engine::Dialog::Show(kExitTitle, kExitMessage, "Yes", "No", exitAnswer);
+}
 
 engine::Vec3 UIManager::GetScreenToWorldPosition(const engine::Vec3& screenPos) const {
     return camera ? camera->ScreenToWorldPoint(screenPos) : screenPos;

@@ -7,8 +7,9 @@
 #include "engine/core/Node.h"
 
 namespace {
-const engine::Registration<UINumericChange> registration("UINumericChange",
-                                                         [](auto& f) { f.Field("textField", &UINumericChange::textField); });
+const engine::Registration<UINumericChange> registration("UINumericChange", [](auto& f) {
+    f.Field("textField", &UINumericChange::textField);
+});
 }  // namespace
 
 int UINumericChange::ShownNumber() const {

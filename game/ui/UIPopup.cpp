@@ -9,7 +9,9 @@ void UIPopup::OnClosePopup() {
         if (UIPopupManager* popups = ui->GetPopup()) popups->ClosePopup(false);
 }
 
-void UIPopup::Awake() { WireTo<UIPopup>(closeButton, &UIPopup::OnCloseButton); }
+void UIPopup::Awake() {
+    WireTo<UIPopup>(closeButton, &UIPopup::OnCloseButton);
+}
 
 void UIPopup::OnCloseButton() {
     PlayClick();

@@ -59,10 +59,10 @@ void UIPopupManager::Init() {
     currentPopup.clear();
     node().SetActive(true);
     SetActive(PopupBG, false);
-    for (auto* slot : {&Pop_StageSelect, &Pop_CharacterSelect, &Pop_StageNextStep, &Pop_GameResult, &Pop_Rank,
-                       &Pop_LevelUp, &Popup_Rate, &Popup_ChestOpen, &Popup_ShopCard, &Popup_GetCharacter,
-                       &Popup_Setting, &Popup_Shop, &Popup_CharacterLvUpInfo, &Popup_GemRestore, &Popup_Respawn,
-                       &Popup_RewardAds})
+    for (auto* slot :
+         {&Pop_StageSelect, &Pop_CharacterSelect, &Pop_StageNextStep, &Pop_GameResult, &Pop_Rank,
+          &Pop_LevelUp, &Popup_Rate, &Popup_ChestOpen, &Popup_ShopCard, &Popup_GetCharacter, &Popup_Setting,
+          &Popup_Shop, &Popup_CharacterLvUpInfo, &Popup_GemRestore, &Popup_Respawn, &Popup_RewardAds})
         SetActive(*slot, false);
     auto initList = [](const engine::Ref<engine::Node>& slot, auto* tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
@@ -92,7 +92,8 @@ void UIPopupManager::OpenPopup(engine::Node* popup) {
 }
 
 bool UIPopupManager::IsProtected(engine::Node& popup) const {
-    if (&popup == Pop_GameResult.get() || &popup == Popup_GetCharacter.get() || &popup == Popup_ChestOpen.get())
+    if (&popup == Pop_GameResult.get() || &popup == Popup_GetCharacter.get() ||
+        &popup == Popup_ChestOpen.get())
         return true;
     if (&popup == Pop_CharacterSelect.get())
         if (auto* select = popup.GetComponent<UIPopupCharacterSelect>()) return select->popupType == 2;
@@ -139,10 +140,13 @@ void UIPopupManager::ClosePopup_Respawn() {
 }
 
 bool UIPopupManager::IsOpen(const engine::Node* popup) const {
-    return std::any_of(currentPopup.begin(), currentPopup.end(), [popup](auto& p) { return p.get() == popup; });
+    return std::any_of(currentPopup.begin(), currentPopup.end(),
+                       [popup](auto& p) { return p.get() == popup; });
 }
 
-engine::Node* UIPopupManager::TopPopup() const { return currentPopup.empty() ? nullptr : currentPopup.back().get(); }
+engine::Node* UIPopupManager::TopPopup() const {
+    return currentPopup.empty() ? nullptr : currentPopup.back().get();
+}
 
 template <class T, class F>
 void UIPopupManager::OpenSlot(const engine::Ref<engine::Node>& slot, F&& open) {
@@ -151,8 +155,10 @@ void UIPopupManager::OpenSlot(const engine::Ref<engine::Node>& slot, F&& open) {
         return;
     }
     OpenPopup(slot.get());
-    if (T* popup = slot->GetComponent<T>()) open(*popup);
-    else engine::Log::Error("UIPopupManager: " + slot->name() + " has no " + std::string(typeid(T).name()));
+    if (T* popup = slot->GetComponent<T>())
+        open(*popup);
+    else
+        engine::Log::Error("UIPopupManager: " + slot->name() + " has no " + std::string(typeid(T).name()));
 }
 
 void UIPopupManager::OpenPopup_SelectStage() {
@@ -167,14 +173,16 @@ void UIPopupManager::OpenPopup_StageNextStep(int currentStep, int) {
 void UIPopupManager::OpenPopup_GameResult(GameResultInfo info) {
     OpenSlot<UIPopupGameResult>(Pop_GameResult, [&](auto& p) { p.Open(info); });
 }
-void UIPopupManager::OpenPopup_Notice(UIPopupOKStype type, int stringCode, std::function<void(int)> callback) {
+void UIPopupManager::OpenPopup_Notice(UIPopupOKStype type, int stringCode,
+                                      std::function<void(int)> callback) {
     OpenSlot<UIPopup_Notice>(Pop_Notice, [&](auto& p) { p.Open(type, stringCode, std::move(callback)); });
 }
 void UIPopupManager::OpenPopup_Ranking() {
     OpenSlot<UIPopup_Ranking>(Pop_Rank, [](auto& p) { p.ShowRankData(); });
 }
 void UIPopupManager::OpenPopup_LevelUp(int grade, bool isReward, std::function<void()> closePopup) {
-    OpenSlot<UIPopup_LevelUp>(Pop_LevelUp, [&](auto& p) { p.SetInfo(grade, isReward, std::move(closePopup)); });
+    OpenSlot<UIPopup_LevelUp>(Pop_LevelUp,
+                              [&](auto& p) { p.SetInfo(grade, isReward, std::move(closePopup)); });
 }
 void UIPopupManager::OpenPopup_ChangeNickName() {
     OpenSlot<UIPopup_ChangeNickName>(Pop_ChangeNickName, [](auto& p) { p.Open(); });
@@ -191,7 +199,8 @@ void UIPopupManager::OpenPopup_ShopCard() {
     OpenSlot<UIPopup_ShopCard>(Popup_ShopCard, [](auto& p) { p.Open(); });
 }
 void UIPopupManager::OpenPopup_GetCharacter(int characterNo, std::function<void(int)> finish) {
-    OpenSlot<UIPopup_GetCharacter>(Popup_GetCharacter, [&](auto& p) { p.Open(characterNo, std::move(finish)); });
+    OpenSlot<UIPopup_GetCharacter>(Popup_GetCharacter,
+                                   [&](auto& p) { p.Open(characterNo, std::move(finish)); });
 }
 void UIPopupManager::OpenPopup_Setting() {
     OpenSlot<UIPopup_Setting>(Popup_Setting, [](auto& p) { p.Open(); });
@@ -228,7 +237,9 @@ engine::Routine UIPopupManager::LoadingTimeout() {
     SetActive(Pop_Loading, false);
 }
 
-void UIPopupManager::ShowLoadingUI2(bool enable) { SetActive(Pop_Loading2, enable); }
+void UIPopupManager::ShowLoadingUI2(bool enable) {
+    SetActive(Pop_Loading2, enable);
+}
 
 void UIPopupManager::UpdateRankMyInfo(const std::string& userKey) {
     if (Pop_Rank)

@@ -54,9 +54,10 @@ public:
     static constexpr float kLoadingTimeout = 10.0f;
 
     engine::Ref<engine::Node> PopupBG;
-    engine::Ref<engine::Node> Pop_StageSelect, Pop_CharacterSelect, Pop_StageNextStep, Pop_GameResult, Pop_Rank,
-        Pop_Notice, Pop_LevelUp, Pop_ChangeNickName, Popup_Rate, Popup_ChestOpen, Popup_ShopCard, Popup_GetCharacter,
-        Popup_Setting, Popup_Shop, Popup_CharacterLvUpInfo, Popup_GemRestore, Popup_Respawn, Popup_RewardAds;
+    engine::Ref<engine::Node> Pop_StageSelect, Pop_CharacterSelect, Pop_StageNextStep, Pop_GameResult,
+        Pop_Rank, Pop_Notice, Pop_LevelUp, Pop_ChangeNickName, Popup_Rate, Popup_ChestOpen, Popup_ShopCard,
+        Popup_GetCharacter, Popup_Setting, Popup_Shop, Popup_CharacterLvUpInfo, Popup_GemRestore,
+        Popup_Respawn, Popup_RewardAds;
     engine::Ref<engine::Node> Pop_Loading;
     engine::Ref<engine::Node> Pop_Loading2;
     std::vector<engine::Ref<engine::Node>> currentPopup;

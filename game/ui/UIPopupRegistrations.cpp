@@ -19,26 +19,57 @@
 #include "game/ui/UIPopup_StageSelect.h"
 
 namespace {
-const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_StageSelect", [](auto& f) { RegisterPopupFields<UIPopup_StageSelect>(f); });
-const engine::Registration<UIPopupCharacterSelect> regUIPopupCharacterSelect("UIPopupCharacterSelect", [](auto& f) {
-    RegisterPopupFields<UIPopupCharacterSelect>(f);
-    f.Field("popupType", &UIPopupCharacterSelect::popupType);
+const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_StageSelect", [](auto& f) {
+    RegisterPopupFields<UIPopup_StageSelect>(f);
 });
-const engine::Registration<UIPopupStageNextStep> regUIPopupStageNextStep("UIPopupStageNextStep", [](auto& f) { RegisterPopupFields<UIPopupStageNextStep>(f); });
-const engine::Registration<UIPopupGameResult> regUIPopupGameResult("UIPopupGameResult", [](auto& f) { RegisterPopupFields<UIPopupGameResult>(f); });
-const engine::Registration<UIPopup_Ranking> regUIPopup_Ranking("UIPopup_Ranking", [](auto& f) { RegisterPopupFields<UIPopup_Ranking>(f); });
-const engine::Registration<UIPopup_LevelUp> regUIPopup_LevelUp("UIPopup_LevelUp", [](auto& f) { RegisterPopupFields<UIPopup_LevelUp>(f); });
-const engine::Registration<UIPopup_ChangeNickName> regUIPopup_ChangeNickName("UIPopup_ChangeNickName", [](auto& f) { RegisterPopupFields<UIPopup_ChangeNickName>(f); });
-const engine::Registration<UIPopup_Rate> regUIPopup_Rate("UIPopup_Rate", [](auto& f) { RegisterPopupFields<UIPopup_Rate>(f); });
-const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_ChestOpen", [](auto& f) { RegisterPopupFields<UIPopup_ChestOpen>(f); });
-const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) { RegisterPopupFields<UIPopup_ShopCard>(f); });
-const engine::Registration<UIPopup_GetCharacter> regUIPopup_GetCharacter("UIPopup_GetCharacter", [](auto& f) { RegisterPopupFields<UIPopup_GetCharacter>(f); });
-const engine::Registration<UIPopup_Setting> regUIPopup_Setting("UIPopup_Setting", [](auto& f) { RegisterPopupFields<UIPopup_Setting>(f); });
-const engine::Registration<UIPopup_Shop> regUIPopup_Shop("UIPopup_Shop", [](auto& f) { RegisterPopupFields<UIPopup_Shop>(f); });
-const engine::Registration<UIPopup_LevelUpCharacter> regUIPopup_LevelUpCharacter("UIPopup_LevelUpCharacter", [](auto& f) { RegisterPopupFields<UIPopup_LevelUpCharacter>(f); });
-const engine::Registration<UIPopup_GemRestore> regUIPopup_GemRestore("UIPopup_GemRestore", [](auto& f) { RegisterPopupFields<UIPopup_GemRestore>(f); });
-const engine::Registration<UIPopup_Respawn> regUIPopup_Respawn("UIPopup_Respawn", [](auto& f) { RegisterPopupFields<UIPopup_Respawn>(f); });
-const engine::Registration<UIPopup_RewardAds> regUIPopup_RewardAds("UIPopup_RewardAds", [](auto& f) { RegisterPopupFields<UIPopup_RewardAds>(f); });
+const engine::Registration<UIPopupCharacterSelect> regUIPopupCharacterSelect(
+    "UIPopupCharacterSelect", [](auto& f) {
+        RegisterPopupFields<UIPopupCharacterSelect>(f);
+        f.Field("popupType", &UIPopupCharacterSelect::popupType);
+    });
+const engine::Registration<UIPopupStageNextStep> regUIPopupStageNextStep("UIPopupStageNextStep", [](auto& f) {
+    RegisterPopupFields<UIPopupStageNextStep>(f);
+});
+const engine::Registration<UIPopupGameResult> regUIPopupGameResult("UIPopupGameResult", [](auto& f) {
+    RegisterPopupFields<UIPopupGameResult>(f);
+});
+const engine::Registration<UIPopup_Ranking> regUIPopup_Ranking("UIPopup_Ranking", [](auto& f) {
+    RegisterPopupFields<UIPopup_Ranking>(f);
+});
+const engine::Registration<UIPopup_LevelUp> regUIPopup_LevelUp("UIPopup_LevelUp", [](auto& f) {
+    RegisterPopupFields<UIPopup_LevelUp>(f);
+});
+const engine::Registration<UIPopup_ChangeNickName> regUIPopup_ChangeNickName(
+    "UIPopup_ChangeNickName", [](auto& f) { RegisterPopupFields<UIPopup_ChangeNickName>(f); });
+const engine::Registration<UIPopup_Rate> regUIPopup_Rate("UIPopup_Rate", [](auto& f) {
+    RegisterPopupFields<UIPopup_Rate>(f);
+});
+const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_ChestOpen", [](auto& f) {
+    RegisterPopupFields<UIPopup_ChestOpen>(f);
+});
+const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) {
+    RegisterPopupFields<UIPopup_ShopCard>(f);
+});
+const engine::Registration<UIPopup_GetCharacter> regUIPopup_GetCharacter("UIPopup_GetCharacter", [](auto& f) {
+    RegisterPopupFields<UIPopup_GetCharacter>(f);
+});
+const engine::Registration<UIPopup_Setting> regUIPopup_Setting("UIPopup_Setting", [](auto& f) {
+    RegisterPopupFields<UIPopup_Setting>(f);
+});
+const engine::Registration<UIPopup_Shop> regUIPopup_Shop("UIPopup_Shop", [](auto& f) {
+    RegisterPopupFields<UIPopup_Shop>(f);
+});
+const engine::Registration<UIPopup_LevelUpCharacter> regUIPopup_LevelUpCharacter(
+    "UIPopup_LevelUpCharacter", [](auto& f) { RegisterPopupFields<UIPopup_LevelUpCharacter>(f); });
+const engine::Registration<UIPopup_GemRestore> regUIPopup_GemRestore("UIPopup_GemRestore", [](auto& f) {
+    RegisterPopupFields<UIPopup_GemRestore>(f);
+});
+const engine::Registration<UIPopup_Respawn> regUIPopup_Respawn("UIPopup_Respawn", [](auto& f) {
+    RegisterPopupFields<UIPopup_Respawn>(f);
+});
+const engine::Registration<UIPopup_RewardAds> regUIPopup_RewardAds("UIPopup_RewardAds", [](auto& f) {
+    RegisterPopupFields<UIPopup_RewardAds>(f);
+});
 }  // namespace
 
 namespace {

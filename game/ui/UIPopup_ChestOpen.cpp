@@ -16,4 +16,6 @@ void UIPopup_ChestOpen::Open(const FindChestList& reward) {
 }
 
 // Showing the box again starts the next chest's timer.
-void UIPopup_ChestOpen::ClosePopup() { ShowLobbyChestBox(true); }
+void UIPopup_ChestOpen::ClosePopup() {
+    ShowLobbyChestBox(true);
+}

@@ -19,7 +19,9 @@ const engine::Registration<UIUserLv> registration("UIUserLv", [](auto& f) {
         .Field("clipExpUp", &UIUserLv::clipExpUp);
 });
 
-int GradeExp(int grade) { return TableManager::instance()->GetGradeExp(grade); }
+int GradeExp(int grade) {
+    return TableManager::instance()->GetGradeExp(grade);
+}
 }  // namespace
 
 void UIUserLv::Awake() {
@@ -31,12 +33,14 @@ void UIUserLv::Awake() {
 
 void UIUserLv::ShowGrade(int grade) {
     if (gradeText) gradeText->SetText(std::to_string(grade));
-    if (UIConfig* config = UIConfig::instance()) config->SetGradeIcon(LevelGrade.get(), LevelGradeSub.get(), grade);
+    if (UIConfig* config = UIConfig::instance())
+        config->SetGradeIcon(LevelGrade.get(), LevelGradeSub.get(), grade);
 }
 
 void UIUserLv::ShowExp(int get, int need) {
     if (expText) expText->SetText(std::to_string(get) + "/" + std::to_string(need));
-    if (expGauge) expGauge->SetFillAmount(need > 0 ? static_cast<float>(get) / static_cast<float>(need) : 1.0f);
+    if (expGauge)
+        expGauge->SetFillAmount(need > 0 ? static_cast<float>(get) / static_cast<float>(need) : 1.0f);
 }
 
 void UIUserLv::ShowMax(int expInGrade) {

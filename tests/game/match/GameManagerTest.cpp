@@ -34,11 +34,12 @@ protected:
         engine::World::Reset();
         engine::Application::ResetForTests();
         engine::AudioListener::SetPause(false);
-        for (auto reset : {&TimeManager::ResetForTests, &UserDataManager::ResetForTests, &TableManager::ResetForTests,
-                           &UIManager::ResetForTests, &GameManager::ResetForTests, &UIMessageProcess::ResetForTests,
-                           &FBInit::ResetForTests, &AdManager::ResetForTests, &InAppPurchase::ResetForTests,
-                           &VantorAppLovin::ResetForTests, &PlayController::ResetForTests,
-                           &GamePlayManager::ResetForTests})
+        for (auto reset :
+             {&TimeManager::ResetForTests, &UserDataManager::ResetForTests, &TableManager::ResetForTests,
+              &UIManager::ResetForTests, &GameManager::ResetForTests, &UIMessageProcess::ResetForTests,
+              &FBInit::ResetForTests, &AdManager::ResetForTests, &InAppPurchase::ResetForTests,
+              &VantorAppLovin::ResetForTests, &PlayController::ResetForTests,
+              &GamePlayManager::ResetForTests})
             reset();
         engine::Prefs::Use(std::make_unique<engine::MemoryPrefs>());
         auto settings = std::make_unique<engine::MemorySettings>();
@@ -114,12 +115,24 @@ TEST_F(GameManagerTest, StartUpRunsItsStepsInOrderAndEndsInTheLobby) {
     Frames(5);
     EXPECT_TRUE(steps.empty());  // 0.1 s after the first update
     Frames(60);
-    const std::vector<std::string> expected = {
-        "TargetFrameRate", "ScreenNeverSleep", "TimeManager.GetCurrentTime", "UserDataManager.Load",
-        "PlayController.OnSelectPadMode", "AdManager.Init", "FireBaseVantor", "FBInit.InitFB",
-        "VantorAppLovin.Initialize", "AudioPause", "TableManager.LoadGameTable", "InAppPurchase.Init",
-        "LocalizeManager.ChangeLanguage", "UserDataManager.Init", "UIManager.InitUI", "BannerManager.Hide",
-        "SoundManager.PlayBGLobby", "CheckUnlockCharacter"};
+    const std::vector<std::string> expected = {"TargetFrameRate",
+                                               "ScreenNeverSleep",
+                                               "TimeManager.GetCurrentTime",
+                                               "UserDataManager.Load",
+                                               "PlayController.OnSelectPadMode",
+                                               "AdManager.Init",
+                                               "FireBaseVantor",
+                                               "FBInit.InitFB",
+                                               "VantorAppLovin.Initialize",
+                                               "AudioPause",
+                                               "TableManager.LoadGameTable",
+                                               "InAppPurchase.Init",
+                                               "LocalizeManager.ChangeLanguage",
+                                               "UserDataManager.Init",
+                                               "UIManager.InitUI",
+                                               "BannerManager.Hide",
+                                               "SoundManager.PlayBGLobby",
+                                               "CheckUnlockCharacter"};
     EXPECT_EQ(steps, expected);
     EXPECT_TRUE(flow->IsLoaded());
     EXPECT_EQ(engine::Application::targetFrameRate, 60);
@@ -156,10 +169,12 @@ TEST_F(GameManagerTest, LoginDayFightersAreGrantedLoggedAndPresentedOneByOne) {
     ASSERT_EQ(analytics->events.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(analytics->events[i].name, "GetCharacter");
-        EXPECT_EQ(analytics->events[i].parameters, (std::map<std::string, std::string>{{"Character", i ? "6" : "4"}}));
+        EXPECT_EQ(analytics->events[i].parameters,
+                  (std::map<std::string, std::string>{{"Character", i ? "6" : "4"}}));
     }
     // The JSON line the local analytics service writes for it.
-    EXPECT_NE(engine::Analytics::ToJsonLine(analytics->events[0]).find(R"("name":"GetCharacter")"), std::string::npos);
+    EXPECT_NE(engine::Analytics::ToJsonLine(analytics->events[0]).find(R"("name":"GetCharacter")"),
+              std::string::npos);
 
     auto* popup = popups->Popup_GetCharacter->GetComponent<UIPopup_GetCharacter>();
     EXPECT_EQ(popup->characterNo, 4);

@@ -33,8 +33,10 @@ protected:
         engine::WallClock::SetLocal(*engine::WallClock::Parse("2026-03-10T12:00:00"), 0);
         engine::Node* root = engine::Node::Create("BannerManager");
         banner = root->AddComponent<ScriptedBanner>();
-        for (auto [field, name] : {std::pair{&banner->LoadingBar, "Bar"}, {&banner->Agreement, "Agreement"},
-                                   {&banner->logo, "Logo"}, {&banner->ButtonClose, "Close"}})
+        for (auto [field, name] : {std::pair{&banner->LoadingBar, "Bar"},
+                                   {&banner->Agreement, "Agreement"},
+                                   {&banner->logo, "Logo"},
+                                   {&banner->ButtonClose, "Close"}})
             *field = root->CreateChild(name);
     }
     void TearDown() override {

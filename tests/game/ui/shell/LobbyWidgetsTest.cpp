@@ -86,8 +86,11 @@ TEST_F(ChestBoxTest, StatesFromKeysAndTimer) {
 }
 
 TEST_F(ChestBoxTest, CountDownTextAndItsEnd) {
-    for (auto [seconds, text] : {std::pair{3725.0f, "01:02:05"}, {0.0f, "00:00:00"}, {59.9f, "00:00:59"},
-                                 {86399.0f, "23:59:59"}, {-4.0f, "00:00:00"}})
+    for (auto [seconds, text] : {std::pair{3725.0f, "01:02:05"},
+                                 {0.0f, "00:00:00"},
+                                 {59.9f, "00:00:59"},
+                                 {86399.0f, "23:59:59"},
+                                 {-4.0f, "00:00:00"}})
         EXPECT_EQ(UIMainChestBox::FormatRemainTime(seconds), text) << seconds;
 
     Opened(297, 1);  // 3 seconds to go
@@ -204,7 +207,8 @@ class GradeTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        for (auto [grade, exp] : {std::pair{1, 0}, {2, 80}, {3, 200}}) TableManager::instance()->LvExpList.TryAdd(grade, exp);
+        for (auto [grade, exp] : {std::pair{1, 0}, {2, 80}, {3, 200}})
+            TableManager::instance()->LvExpList.TryAdd(grade, exp);
         engine::Node* root = Widget("LvExp", Canvas("UI"));
         lv = root->AddComponent<UIUserLv>();
         lv->expText = Label("ExpText", root);
@@ -237,7 +241,9 @@ TEST_F(GradeTest, BadgeByBlocksOfFiveGrades) {
     UIConfig* config = UIConfig::instance();
     config->gradeIcon = {"badge1", "badge2"};
     config->gradeSubIcon = {"sub1", "sub2", "sub3", "sub4", "sub5"};
-    for (auto [grade, badge, sub] : {std::tuple{1, "badge1", "sub1"}, {5, "badge1", "sub5"}, {7, "badge2", "sub2"},
+    for (auto [grade, badge, sub] : {std::tuple{1, "badge1", "sub1"},
+                                     {5, "badge1", "sub5"},
+                                     {7, "badge2", "sub2"},
                                      {12, "badge2", "sub2"}}) {
         config->SetGradeIcon(lv->LevelGrade.get(), lv->LevelGradeSub.get(), grade);
         EXPECT_EQ(lv->LevelGrade->sprite, badge) << grade;  // past the last badge the previous one stays
