@@ -32,6 +32,7 @@ struct State {
     int hookId = 0;
     int hookUsers = 0;
     Vec2 lastMouse{-1, -1};
+    std::string lastComposition;
 };
 State& S() {
     static State s;
@@ -304,6 +305,11 @@ void EventSystem::PollInput() {
         Scroll(Input::kMousePointerId, mouse, wheel);
     if (!focused()) return;
     if (!Input::inputString().empty()) TextInput(Input::inputString());
+    // The input method's unfinished syllable shows in the focused field until it is committed.
+    if (Input::compositionString() != S().lastComposition) {
+        S().lastComposition = Input::compositionString();
+        TextEditing(S().lastComposition);
+    }
     static const KeyCode editKeys[] = {
         KeyCode::Backspace, KeyCode::Delete, KeyCode::LeftArrow,   KeyCode::RightArrow, KeyCode::Home,
         KeyCode::End,       KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Escape,     KeyCode::Tab};

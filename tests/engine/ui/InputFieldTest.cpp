@@ -93,4 +93,17 @@ TEST_F(InputFieldTest, CompositionShowsAtTheCaretUntilCommitted) {
     EXPECT_EQ(field->composition(), "");
 }
 
+TEST_F(InputFieldTest, CompositionFromThePlatformReachesTheFocusedField) {
+    field->ActivateInputField();
+    Input::InjectComposition("하");
+    Frames(1);
+    EXPECT_EQ(shown->text, "하");
+    EXPECT_EQ(field->text, "");
+    Input::InjectComposition("");
+    Input::InjectText("한");
+    Frames(1);
+    EXPECT_EQ(field->text, "한");
+    EXPECT_EQ(field->composition(), "");
+}
+
 }  // namespace uitest
