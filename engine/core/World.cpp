@@ -30,6 +30,13 @@ World::World()
     routines.reserve(256);
 }
 
+World::~World() {
+    // A game that quits while routines wait (the usual case) frees their frames and whatever they
+    // captured before the scenes go, while the owners are still there to count them off.
+    for (auto& slot : routines) Finish(slot);
+    routines.clear();
+}
+
 World& World::Get() {
     auto& w = Instance();
     if (!w) w.reset(new World());

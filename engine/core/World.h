@@ -20,6 +20,8 @@ public:
     enum class Phase { Input, Physics, Late, Render };
 
     static World& Get();
+    // Also when the process ends without a Reset: routines still waiting release their frames.
+    ~World();
     // Counts worlds made since the process started; a module that installed hooks in an earlier
     // world (before a Reset) compares it to install them again.
     uint64_t generation() const { return worldGeneration; }

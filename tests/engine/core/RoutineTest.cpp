@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -31,6 +35,18 @@ public:
     Routine Throws() {
         co_await NextFrame();
         throw std::runtime_error("boom");
+    }
+};
+
+// Says so on stderr when the routine frame that holds it is freed.
+struct FrameProbe {
+    ~FrameProbe() { std::fputs("frame released\n", stderr); }
+};
+class Holder : public Component {
+public:
+    Routine HoldForever(std::shared_ptr<FrameProbe> probe) {
+        co_await WaitUntil([] { return false; });
+        (void)probe;
     }
 };
 
@@ -131,4 +147,17 @@ TEST_F(RoutineTest, AThrowingRoutineEndsAndTheFrameGoesOn) {
     RoutineHandle h = t->StartRoutine(t->Throws());
     Steps(2);
     EXPECT_FALSE(Component::IsRunning(h));
+}
+
+TEST(RoutineExitTest, RoutinesStillWaitingWhenTheProcessEndsAreFreed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            World::Reset();
+            auto* h = Node::Create("holder")->AddComponent<Holder>();
+            h->StartRoutine(h->HoldForever(std::make_shared<FrameProbe>()));
+            World::Get().Step(1.0f / 60);
+            std::exit(0);  // no Reset: the world goes with the process's statics
+        },
+        ::testing::ExitedWithCode(0), "frame released");
 }
