@@ -9,6 +9,8 @@
 #include "MatchScene.h"
 
 namespace {
+// The game's layer filter as group masks, the same pairs our world's IgnoreLayerCollision leaves on:
+// fighters meet walls, fighters, gems and triggers; weapons meet walls and the fighters' body volumes.
 enum Group : int {
     kWall = 1 << 6,
     kFighter = 1 << 7,

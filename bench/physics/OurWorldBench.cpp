@@ -27,7 +27,21 @@ void BM_OurWorld(benchmark::State& state) {
     World::Reset();
     const bench::MatchScene scene;
     using S = bench::MatchScene;
-    Physics::IgnoreLayerCollision(kFighterLayer, kWeaponLayer);  // weapons hit the fighter's body volume
+    // With argument 1, the game's layer filter, the same one the Bullet side sets with its group
+    // masks: fighters meet walls, fighters, gems and triggers; weapons meet walls and the fighters'
+    // body volumes; nothing else meets anything (gems, triggers, walls and bodies never touch their
+    // own kind). With 0, every layer meets every other but fighters and weapons (weapons hit the
+    // fighter's body volume), which shows the cost of the pairs the filter saves.
+    const bool gameFilter = state.range(0) == 1;
+    const int layers[] = {kFighterLayer, kWallLayer, kItemLayer, kWeaponLayer, kTriggerLayer, kBodyLayer};
+    auto meets = [gameFilter](int a, int b) {
+        auto is = [&](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
+        if (!gameFilter) return !is(kFighterLayer, kWeaponLayer);
+        return is(kFighterLayer, kWallLayer) || is(kFighterLayer, kFighterLayer) || is(kFighterLayer, kItemLayer) ||
+               is(kFighterLayer, kTriggerLayer) || is(kWeaponLayer, kWallLayer) || is(kWeaponLayer, kBodyLayer);
+    };
+    for (int a : layers)
+        for (int b : layers) Physics::IgnoreLayerCollision(a, b, !meets(a, b));
     int events = 0;
     for (const auto& w : scene.walls) {
         Node* n = Node::Create("Wall");
@@ -114,6 +128,8 @@ void BM_OurWorld(benchmark::State& state) {
     state.counters["events/frame"] = static_cast<double>(events) / frame;
     state.counters["rayHits/frame"] = static_cast<double>(rayHits) / frame;
     World::Reset();
+    for (int a : layers)
+        for (int b : layers) Physics::IgnoreLayerCollision(a, b, false);
 }
-BENCHMARK(BM_OurWorld)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_OurWorld)->ArgName("gameFilter")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 }  // namespace

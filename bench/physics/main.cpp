@@ -21,14 +21,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, bullet = 0;
+    double ours = 0, oursEveryLayer = 0, bullet = 0;
     for (const auto& [name, us] : reporter.perFrameUs) {
-        if (name.find("OurWorld") != std::string::npos) ours = us;
-        if (name.find("Bullet") != std::string::npos) bullet = us;
+        if (name.rfind("BM_OurWorld/gameFilter:1", 0) == 0) ours = us;
+        if (name.rfind("BM_OurWorld/gameFilter:0", 0) == 0) oursEveryLayer = us;
+        if (name.rfind("BM_Bullet", 0) == 0) bullet = us;
     }
     if (ours > 0 && bullet > 0)
         std::printf("\nfull-match frame: ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet,
                     bullet / ours);
+    if (oursEveryLayer > 0)
+        std::printf("without the game's layer filter (every layer meets every other): ours %.2f us\n",
+                    oursEveryLayer);
     benchmark::Shutdown();
     return 0;
 }
