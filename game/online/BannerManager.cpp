@@ -120,6 +120,7 @@ void BannerManager::Report(bool result) {
 }
 
 void BannerManager::LoadBanner(std::function<void(bool)> callback) {
+    ++loadNumber;
     ready = false;
     readyCB = std::move(callback);
     bannerList.clear();
@@ -134,7 +135,7 @@ void BannerManager::LoadBanner(std::function<void(bool)> callback) {
         Report(false);
         return;
     }
-    StartRoutine(LoadFromNetwork(url_AND));
+    StartRoutine(LoadFromNetwork(url_AND, loadNumber));
 }
 
 bool BannerManager::LoadFromCache() {
@@ -155,9 +156,10 @@ bool BannerManager::LoadFromCache() {
     return true;
 }
 
-engine::Routine BannerManager::LoadFromNetwork(std::string url) {
+engine::Routine BannerManager::LoadFromNetwork(std::string url, uint32_t load) {
     auto reply = engine::Http::GetText(url);
     co_await engine::Http::Wait(reply);
+    if (load != loadNumber) co_return;  // a later load took over
     if (reply->networkError || reply->status < 200 || reply->status >= 300) {
         // An error status is no list either; the period stays unfetched so the next start retries.
         engine::Log::Error(reply->networkError ? reply->error : "banner list: HTTP " + std::to_string(reply->status));
@@ -194,19 +196,20 @@ engine::Routine BannerManager::LoadFromNetwork(std::string url) {
         co_return;
     }
     for (size_t i = 0; i < loadingEntries.size(); ++i)
-        if (!loadingEntries[i].url.empty()) StartRoutine(Download(&loadingEntries, i, pending, period));
+        if (!loadingEntries[i].url.empty()) StartRoutine(Download(i, pending, period, load));
 }
 
-engine::Routine BannerManager::Download(std::vector<BannerInfo>* entries, size_t index, std::shared_ptr<int> pending,
-                                        int period) {
-    std::string url = (*entries)[index].url;
+engine::Routine BannerManager::Download(size_t index, std::shared_ptr<int> pending, int period, uint32_t load) {
+    std::string url = loadingEntries[index].url;
     std::string name = BannerFileNameOf(url);
     if (!IsPlainFileName(name)) {
         engine::Log::Error("banner file not stored, unsafe name: " + url);
     } else {
         auto reply = engine::Http::GetFile(url, (std::filesystem::path(DocumentFolder()) / name).string());
         co_await engine::Http::Wait(reply);
-        if (reply->ok()) (*entries)[index].fileName = name;
+        // The entries belong to a later load now: this one neither names its file nor reports.
+        if (load != loadNumber) co_return;
+        if (reply->ok()) loadingEntries[index].fileName = name;
         else engine::Log::Error(reply->networkError ? reply->error : "banner file: HTTP " + std::to_string(reply->status));
     }
     if (--*pending == 0) FinishNetworkLoad(period);

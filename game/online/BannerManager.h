@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,9 +85,8 @@ protected:
 private:
     void Report(bool result);
     bool LoadFromCache();
-    engine::Routine LoadFromNetwork(std::string url);
-    engine::Routine Download(std::vector<BannerInfo>* entries, size_t index, std::shared_ptr<int> pending,
-                             int period);
+    engine::Routine LoadFromNetwork(std::string url, uint32_t load);
+    engine::Routine Download(size_t index, std::shared_ptr<int> pending, int period, uint32_t load);
     void FinishNetworkLoad(int period);
     static void SetActive(const engine::Ref<engine::Node>& node, bool active);
     void OpenStorePage(const BannerInfo& banner);
@@ -102,4 +102,6 @@ private:
     // Entries of the list being downloaded; filed into the two lists when every file is done.
     std::vector<BannerInfo> loadingEntries;
     std::vector<bool> loadingFiled;
+    // Counts LoadBanner calls; the routines of an earlier load stop once a later one has begun.
+    uint32_t loadNumber = 0;
 };

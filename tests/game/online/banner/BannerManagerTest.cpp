@@ -40,6 +40,7 @@ public:
                 res.status = 404;
                 return;
             }
+            if (std::string(req.matches[1]).starts_with("slow")) std::this_thread::sleep_for(std::chrono::milliseconds(300));
             res.set_content(std::string(reinterpret_cast<const char*>(kPng), sizeof kPng), "image/png");
         });
         server.set_keep_alive_max_count(1);  // no idle connections to wait for at stop
@@ -136,6 +137,39 @@ TEST_F(BannerManagerTest, FourLineListGivesOneFullBannerStoredUnderItsFileName) 
     EXPECT_EQ(server.listRequests + server.fileRequests, requests);
     ASSERT_EQ(again->bannerList.size(), 1u);
     EXPECT_EQ(again->bannerList[0].fileName, "promo.png");
+}
+
+TEST_F(BannerManagerTest, ALaterLoadReplacesOneStillDownloading) {
+    std::string first;
+    for (const char* name : {"slow1.png", "slow2.png", "slow3.png"})
+        first += "1\n" + server.Url("/files/") + name + "\nfirst.app\n";
+    server.list = "1\n" + first;
+    BannerManager* m = MakeManager();
+    int reports = 0;
+    m->LoadBanner([&](bool) { ++reports; });
+    for (int i = 0; i < 3000 && server.fileRequests < 3; ++i) {
+        engine::World::Get().Step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.fileRequests, 3);
+
+    // The list changed and shrank while the first load's files are still on their way.
+    server.list = "1\n1\n" + server.Url("/files/b.png") + "\nsecond.app\n";
+    std::optional<bool> result;
+    m->LoadBanner([&](bool ok) {
+        ++reports;
+        result = ok;
+    });
+    for (int i = 0; i < 3000 && (engine::Http::pendingCount() > 0 || !result); ++i) {
+        engine::World::Get().Step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 5; ++i) engine::World::Get().Step(1.0f / 60);
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(reports, 1);  // the replaced load reports nothing
+    ASSERT_EQ(m->bannerList.size(), 1u);
+    EXPECT_EQ(m->bannerList[0].productID, "second.app");
+    EXPECT_EQ(m->bannerList[0].fileName, "b.png");
 }
 
 TEST_F(BannerManagerTest, EntryWithoutStoreIdIsDownloadedButNotFiled) {
