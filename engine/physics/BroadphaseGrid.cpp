@@ -11,6 +11,7 @@ constexpr int kLargeItemCells = 64;  // items covering more cells than this go t
 
 void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
     large.clear();
+    layers = 0;
     nx = nz = 0;
     if (items.empty()) return;
     // Bounds of the ordinary items; large ones would stretch the grid for nothing.
@@ -22,7 +23,7 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         world = world.Union(it.bounds);
     }
     if (world.min.x > world.max.x) {
-        for (const Item& it : items) large.push_back(it.slot);
+        for (const Item& it : items) large.push_back({it.slot, it.layerBit});
         return;
     }
     cell = cellSize;
@@ -43,7 +44,7 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         int* r = &cellRange[i * 4];
         if (e.x * e.y > bigArea) {
             r[0] = -1;
-            large.push_back(it.slot);
+            large.push_back({it.slot, it.layerBit});
             continue;
         }
         r[0] = CellX(it.bounds.min.x);
@@ -55,6 +56,7 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
                 ++start[static_cast<size_t>(z * nx + x + 1)];
                 masks[static_cast<size_t>(z * nx + x)] |= it.layerBit;
             }
+        layers |= it.layerBit;
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
     entries.resize(static_cast<size_t>(start.back()));
@@ -65,7 +67,8 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         if (r[0] < 0) continue;
         for (int z = r[1]; z <= r[3]; ++z)
             for (int x = r[0]; x <= r[2]; ++x)
-                entries[static_cast<size_t>(cursor[static_cast<size_t>(z * nx + x)]++)] = items[i].slot;
+                entries[static_cast<size_t>(cursor[static_cast<size_t>(z * nx + x)]++)] = {items[i].slot,
+                                                                                      items[i].layerBit};
     }
 }
 

@@ -17,18 +17,22 @@ public:
     };
 
     void Build(const std::vector<Item>& items, float cellSize = 4.0f);
-    // Calls VISIT(slot) for every item whose cell range meets AREA (an item may come more than once).
+    // Calls VISIT(slot) for every item whose layers meet MASK and whose cell range meets AREA (an
+    // item may come more than once).
     template <class F>
-    void Query(const Aabb2& area, F&& visit) const;
+    void Query(const Aabb2& area, uint32_t mask, F&& visit) const;
     // Walks the cells under the ray's ground track from T = 0 to MAXT in order; VISIT(slot) for items
     // of cells whose layers meet MASK; stops when STOP(tExitOfCell) says so.
     template <class F, class S>
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit, S&& stop) const;
 
-    const std::vector<int>& largeItems() const { return large; }
     bool empty() const { return nx == 0; }
 
 private:
+    struct Entry {
+        int slot;
+        uint32_t layerBit;
+    };
     int CellX(float x) const;
     int CellZ(float z) const;
 
@@ -37,9 +41,10 @@ private:
     float inv = 0.25f;
     int nx = 0, nz = 0;
     std::vector<int> start;  // nx * nz + 1 offsets into entries
-    std::vector<int> entries;
+    std::vector<Entry> entries;
     std::vector<uint32_t> masks;  // layer bits present in each cell
-    std::vector<int> large;
+    uint32_t layers = 0;          // every layer bit in the cells
+    std::vector<Entry> large;
     std::vector<int> cellRange;  // per item: x0, z0, x1, z1 (scratch)
     std::vector<int> cursor;     // fill position per cell (scratch)
 };
@@ -54,23 +59,27 @@ inline int BroadphaseGrid::CellZ(float z) const {
 }
 
 template <class F>
-void BroadphaseGrid::Query(const Aabb2& area, F&& visit) const {
-    for (int s : large) visit(s);
-    if (nx == 0) return;
+void BroadphaseGrid::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
+    for (const Entry& e : large)
+        if (e.layerBit & mask) visit(e.slot);
+    if (nx == 0 || !(layers & mask)) return;
     const int x0 = CellX(area.min.x), x1 = CellX(area.max.x);
     const int z0 = CellZ(area.min.y), z1 = CellZ(area.max.y);
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const int c = z * nx + x;
-            for (int i = start[c]; i < start[c + 1]; ++i) visit(entries[i]);
+            if (!(masks[c] & mask)) continue;
+            for (int i = start[c]; i < start[c + 1]; ++i)
+                if (entries[i].layerBit & mask) visit(entries[i].slot);
         }
 }
 
 template <class F, class S>
 void BroadphaseGrid::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, F&& visit,
                            S&& stop) const {
-    for (int s : large) visit(s);
-    if (nx == 0) return;
+    for (const Entry& e : large)
+        if (e.layerBit & mask) visit(e.slot);
+    if (nx == 0 || !(layers & mask)) return;
     // Clip the ray's ground track to the grid.
     float t0 = 0, t1 = maxT;
     const float lo[2] = {origin.x, origin.y};
@@ -99,7 +108,8 @@ void BroadphaseGrid::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t ma
     for (;;) {
         const int c = z * nx + x;
         if (masks[c] & mask)
-            for (int i = start[c]; i < start[c + 1]; ++i) visit(entries[i]);
+            for (int i = start[c]; i < start[c + 1]; ++i)
+                if (entries[i].layerBit & mask) visit(entries[i].slot);
         const float exitT = tMaxX < tMaxZ ? tMaxX : tMaxZ;
         if (exitT >= t1 || stop(exitT)) return;
         if (tMaxX < tMaxZ) {

@@ -74,6 +74,14 @@ struct Contact {
 // The contact of A and B as they stand (separation measured with EXTRA added to both).
 Contact ShapeContact(const WorldShape& a, const WorldShape& b);
 
+// True when the bounds or the height ranges of A and B are further apart than GAP: then their
+// contact separation is surely more than GAP, and ShapeContact need not be asked.
+inline bool SurelyApart(const WorldShape& a, const WorldShape& b, float gap) {
+    return a.bounds.min.x - b.bounds.max.x > gap || b.bounds.min.x - a.bounds.max.x > gap ||
+           a.bounds.min.y - b.bounds.max.y > gap || b.bounds.min.y - a.bounds.max.y > gap ||
+           a.yMin - b.yMax > gap || b.yMin - a.yMax > gap;
+}
+
 // False when A, moved anywhere along DELTA on the ground plane, surely stays further than EXTRA
 // from B (a conservative test on bounding circles and B's box); true means "maybe".
 bool SweepMayTouch(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra);

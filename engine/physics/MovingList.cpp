@@ -1,26 +1,62 @@
 #include "engine/physics/MovingList.h"
 
+#include <bit>
+
 namespace engine::physics {
+namespace {
+bool Before(const MovingList::Entry& a, const MovingList::Entry& b) {
+    // Ties by slot keep the order independent of how the list was sorted.
+    return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.slot < b.slot);
+}
+}  // namespace
 
 void MovingList::Build(const std::vector<BroadphaseGrid::Item>& items) {
     entries.clear();
     wide.clear();
     maxWidth = 0;
     layers = 0;
-    for (const BroadphaseGrid::Item& it : items) {
+    int maxSlot = -1;
+    for (const BroadphaseGrid::Item& it : items) maxSlot = std::max(maxSlot, it.slot);
+    place.assign(static_cast<size_t>(maxSlot + 1), -1);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const BroadphaseGrid::Item& it = items[i];
         const float width = it.bounds.max.x - it.bounds.min.x;
+        const int layer = std::countr_zero(it.layerBit | 0x80000000u);
         layers |= it.layerBit;
         if (width > kWide) {
-            wide.push_back({it.bounds, it.slot, it.layerBit});
+            wide.push_back({it.bounds, it.slot, it.layerBit, layer});
             continue;
         }
-        entries.push_back({it.bounds, it.slot, it.layerBit});
         maxWidth = std::max(maxWidth, width);
+        place[static_cast<size_t>(it.slot)] = static_cast<int>(i);
     }
-    // Ties by slot keep the order independent of the sort's whims.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.slot < b.slot);
-    });
+    // The last order first (slots renumbered since only cost a longer sort), then newcomers.
+    auto take = [&](int slot) {
+        if (slot < 0 || slot > maxSlot) return;
+        int& at = place[static_cast<size_t>(slot)];
+        if (at < 0) return;
+        const BroadphaseGrid::Item& it = items[static_cast<size_t>(at)];
+        entries.push_back({it.bounds, it.slot, it.layerBit, std::countr_zero(it.layerBit | 0x80000000u)});
+        at = -1;
+    };
+    for (int slot : lastOrder) take(slot);
+    for (const BroadphaseGrid::Item& it : items) take(it.slot);
+    // Insertion sort while the order is nearly right; a shuffled list goes to the full sort.
+    const size_t budget = 8 * entries.size() + 64;
+    size_t shifts = 0;
+    bool sorted = true;
+    for (size_t i = 1; i < entries.size() && sorted; ++i) {
+        if (!Before(entries[i], entries[i - 1])) continue;
+        const Entry e = entries[i];
+        size_t j = i;
+        for (; j > 0 && Before(e, entries[j - 1]); --j) entries[j] = entries[j - 1];
+        entries[j] = e;
+        shifts += i - j;
+        sorted = shifts <= budget;
+    }
+    if (!sorted) std::sort(entries.begin(), entries.end(), Before);
+    lastOrder.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) lastOrder[i] = entries[i].slot;
 }
 
 }  // namespace engine::physics

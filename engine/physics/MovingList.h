@@ -8,60 +8,71 @@
 namespace engine::physics {
 
 // The colliders that move, kept sorted by the left edge of their bounds so that an area query is a
-// binary search and a short scan. Rebuilt every step; cheap for the few hundred movers of a match.
+// binary search and a short scan. Rebuilt every step from the last step's order, which an insertion
+// sort mends in about one pass while things move a little; cheap for the few hundred movers of a match.
 class MovingList {
 public:
     static constexpr float kWide = 4.0f;
 
     void Build(const std::vector<BroadphaseGrid::Item>& items);
-    // Calls VISIT(slot) once for every item whose bounds meet AREA.
+    // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet AREA.
     template <class F>
-    void Query(const Aabb2& area, F&& visit) const;
+    void Query(const Aabb2& area, uint32_t mask, F&& visit) const;
+    // Calls VISIT(slotA, slotB) once for every two items whose bounds, grown by MARGIN, meet and
+    // whose layers are not kept apart by IGNORE (per layer, the bits of the layers it ignores).
+    template <class F>
+    void ForEachPair(float margin, const uint32_t* ignore, F&& visit) const;
     // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet the ground
     // track of ORIGIN + t * DIR for t in [0, MAXT] (MAXT may be infinite).
-    // Calls VISIT(slotA, slotB) once for every two items whose bounds, grown by MARGIN, meet.
-    template <class F>
-    void ForEachPair(float margin, F&& visit) const;
     template <class F>
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit) const;
 
-private:
     struct Entry {
         Aabb2 bounds;
         int slot;
         uint32_t layerBit;
+        int layer;
     };
+
+private:
     std::vector<Entry> entries;  // by bounds.min.x
     std::vector<Entry> wide;     // wider than kWide along x (long sweeps, teleports): always scanned
     float maxWidth = 0;          // widest entry along x: how far left of an area a match may start
     uint32_t layers = 0;         // every layer bit present
+    std::vector<int> lastOrder;  // slots of the last build's entries, in order
+    std::vector<int> place;      // per slot: index into the items being built (scratch)
 };
 
 template <class F>
-void MovingList::Query(const Aabb2& area, F&& visit) const {
+void MovingList::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
+    if (!(layers & mask)) return;
     for (const Entry& e : wide)
-        if (e.bounds.Overlaps(area)) visit(e.slot);
+        if ((e.layerBit & mask) && e.bounds.Overlaps(area)) visit(e.slot);
     if (entries.empty()) return;
     const float from = area.min.x - maxWidth;
     auto it = std::lower_bound(entries.begin(), entries.end(), from,
                                [](const Entry& e, float x) { return e.bounds.min.x < x; });
     for (; it != entries.end() && it->bounds.min.x <= area.max.x; ++it)
-        if (it->bounds.Overlaps(area)) visit(it->slot);
+        if ((it->layerBit & mask) && it->bounds.Overlaps(area)) visit(it->slot);
 }
 
 template <class F>
-void MovingList::ForEachPair(float margin, F&& visit) const {
+void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) const {
     for (size_t a = 0; a < entries.size(); ++a) {
+        const uint32_t meets = ~ignore[entries[a].layer];
+        if (!(meets & layers)) continue;
         const Aabb2 area = entries[a].bounds.Expanded(margin);
         for (size_t b = a + 1; b < entries.size() && entries[b].bounds.min.x <= area.max.x; ++b)
-            if (entries[b].bounds.Overlaps(area)) visit(entries[a].slot, entries[b].slot);
+            if ((entries[b].layerBit & meets) && entries[b].bounds.Overlaps(area))
+                visit(entries[a].slot, entries[b].slot);
     }
     for (size_t a = 0; a < wide.size(); ++a) {
+        const uint32_t meets = ~ignore[wide[a].layer];
         const Aabb2 area = wide[a].bounds.Expanded(margin);
         for (size_t b = a + 1; b < wide.size(); ++b)
-            if (wide[b].bounds.Overlaps(area)) visit(wide[a].slot, wide[b].slot);
+            if ((wide[b].layerBit & meets) && wide[b].bounds.Overlaps(area)) visit(wide[a].slot, wide[b].slot);
         for (const Entry& e : entries)
-            if (e.bounds.Overlaps(area)) visit(wide[a].slot, e.slot);
+            if ((e.layerBit & meets) && e.bounds.Overlaps(area)) visit(wide[a].slot, e.slot);
     }
 }
 

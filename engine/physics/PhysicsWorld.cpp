@@ -23,6 +23,14 @@ constexpr int kStillAfterSteps = 8;
 constexpr int kStillRebuildCount = 8;
 constexpr int kStillRebuildAge = 30;
 
+// Bounds further apart than this surely keep two shapes apart, whatever the rounding of the exact test.
+constexpr float kApartTolerance = 1e-4f;
+
+bool TouchingNow(const WorldShape& a, const WorldShape& b, float extra) {
+    if (physics::SurelyApart(a, b, extra + kApartTolerance)) return false;
+    return physics::ShapeContact(a, b).separation <= extra;
+}
+
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
@@ -323,7 +331,8 @@ void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer
         obstacles.push_back(o);
         obstacleShapes.push_back(o->liveShape);
     };
-    QueryGrids(area.Expanded(kQueryMargin), [&](int slot) {
+    // Layers as of the last step: the grids skip what this layer ignores.
+    QueryGrids(area.Expanded(kQueryMargin), ~ignoreMatrix[layer & 31], [&](int slot) {
         if (slot < static_cast<int>(colliders.size())) consider(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) consider(p);
@@ -414,6 +423,8 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
             for (int m = 0; m < moverCount; ++m) {
                 for (size_t o = 0; o < obstacles.size(); ++o) {
                     if ((obstacles[o]->bodyNode == nullptr) != (pass == 1)) continue;
+                    if (physics::SurelyApart(moverShapes[static_cast<size_t>(m)], obstacleShapes[o], kApartTolerance))
+                        continue;
                     const Contact c =
                         physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacleShapes[o]);
                     if (c.separation >= 0) continue;
@@ -477,7 +488,7 @@ void PhysicsWorld::TestPair(size_t i, size_t j, float invDt) {
     if (const Pair* before = TouchingBefore(key)) {
         // Touching where the last step left them, so touching during this move: only where the
         // move ends matters, and no enter comes of it.
-        p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
+        p.touchingAtEnd = TouchingNow(c->liveShape, o->liveShape, extra);
         p.key = key;
         p.a = before->a;
         p.b = before->b;
@@ -492,7 +503,7 @@ void PhysicsWorld::TestPair(size_t i, size_t j, float invDt) {
     Contact contact;
     if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, extra, t, contact)) return;
     contact.point += db * t;
-    p.touchingAtEnd = physics::ShapeContact(c->liveShape, o->liveShape).separation <= extra;
+    p.touchingAtEnd = TouchingNow(c->liveShape, o->liveShape, extra);
     p.key = key;
     if (c->serial < o->serial) {
         p.a = static_cast<int>(i);
@@ -514,7 +525,7 @@ void PhysicsWorld::FindPairs(float dt) {
     const float offset = Physics::contactOffset;
     const float invDt = dt > 0 ? 1.0f / dt : 0.0f;
     // Movers against movers: one sweep along x over the sorted list, each pair once.
-    moving.ForEachPair(offset, [&](int a, int b) {
+    moving.ForEachPair(offset, ignoreMatrix, [&](int a, int b) {
         const size_t sa = static_cast<size_t>(a), sb = static_cast<size_t>(b);
         const bool ma = slotInfo[sa].moved, mb = slotInfo[sb].moved;
         if (!ma && !mb) return;  // both stood still: kept below
@@ -539,8 +550,9 @@ void PhysicsWorld::FindPairs(float dt) {
             if (other.moved && js < i) return;       // that pair was tested from the other side
             TestPair(i, js, invDt);
         };
-        stillGrid.Query(area, visit);
-        if (self.still) moving.Query(area, visit);
+        const uint32_t meets = ~ignoreMatrix[self.layer];
+        stillGrid.Query(area, meets, visit);
+        if (self.still) moving.Query(area, meets, visit);
     }
     // Pairs of colliders that both stood still keep touching.
     for (const Pair& p : pairs) {
@@ -712,7 +724,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
         Sync(*c);
         if (physics::ShapeContact(probe, c->liveShape).separation < 0) out.push_back(c);
     };
-    QueryGrids(probe.bounds.Expanded(kQueryMargin), [&](int slot) {
+    QueryGrids(probe.bounds.Expanded(kQueryMargin), mask, [&](int slot) {
         if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) test(p);

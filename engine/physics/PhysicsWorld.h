@@ -65,9 +65,9 @@ private:
     static bool Moved(const Collider& c);
     void BuildGrids(bool useSweptBounds);
     template <class F>
-    void QueryGrids(const physics::Aabb2& area, F&& visit) const {
-        stillGrid.Query(area, visit);
-        moving.Query(area, visit);
+    void QueryGrids(const physics::Aabb2& area, uint32_t mask, F&& visit) const {
+        stillGrid.Query(area, mask, visit);
+        moving.Query(area, mask, visit);
     }
     void CollectObstacles(const physics::Aabb2& area, Node* bodyNode, int layer, Collider* const* movers,
                           int moverCount);
