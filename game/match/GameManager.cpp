@@ -153,6 +153,17 @@ void GameManager::OnTablesLoaded() {
     // once per start.
     Step("CheckUnlockCharacter");
     CheckUnlockCharacter();
+    // Opened last so it sits on top: the player reads why the progress is gone before any
+    // fighter the new profile unlocks is presented.
+    ShowDamagedProfileNotice();
+}
+
+void GameManager::ShowDamagedProfileNotice() {
+    UserDataManager* profile = UserDataManager::instance();
+    if (!profile || !profile->TakeDamagedProfileNotice()) return;
+    UIManager* ui = UIManager::instance();
+    if (UIPopupManager* popups = ui ? ui->GetPopup() : nullptr)
+        popups->OpenPopup_Notice(UIPopupOKStype::OKOnly, kDamagedProfileWordCode, nullptr);
 }
 
 void GameManager::GamePlayStart(int selectStageNo) {

@@ -29,6 +29,9 @@ public:
     void CheckUnlockCharacter();
     void ShowUnlockCharacter(std::vector<int> list);
     void ReserveNotificationMessage() {}
+    // Tells the player, once, that the stored profile could not be read and a new one was started
+    // (the damaged text is kept aside). Runs after the lobby first appears.
+    void ShowDamagedProfileNotice();
 
     bool Development = true;
     bool isVictory = false;
@@ -36,6 +39,9 @@ public:
     bool gamePause = false;
     // Seconds after the scene's first update before the start-up sequence runs.
     float startDelay = 0.1f;
+    // Language-table text of the damaged-profile notice: the table has no sentence for it yet,
+    // so the popup shows the plain "Notice" word.
+    static constexpr int kDamagedProfileWordCode = 7;
 
     // True once the lobby has been built for the first time.
     bool IsLoaded() const { return loaded; }

@@ -24,6 +24,7 @@
 #include "game/ui/UIMessageProcess.h"
 #include "game/ui/UIPopup_GetCharacter.h"
 #include "game/ui/UIPopup_LevelUpCharacter.h"
+#include "game/ui/UIPopup_Notice.h"
 #include "game/ui/UIPopup_Rate.h"
 
 namespace {
@@ -84,6 +85,10 @@ protected:
         popups->Popup_CharacterLvUpInfo->AddComponent<UIPopup_LevelUpCharacter>();
         popups->Popup_Rate = layer->CreateChild("Popup_Rate");
         popups->Popup_Rate->AddComponent<UIPopup_Rate>();
+        popups->Pop_Notice = layer->CreateChild("Pop_Notice");
+        auto* notice = popups->Pop_Notice->AddComponent<UIPopup_Notice>();
+        notice->notice = popups->Pop_Notice->CreateChild("Text")->AddComponent<engine::ui::Text>();
+        popups->Pop_Notice->SetActive(false);
         popups->Init();
         return popups;
     }
@@ -186,6 +191,46 @@ TEST_F(GameManagerTest, LoginDayFightersAreGrantedLoggedAndPresentedOneByOne) {
     popup->OnClosePopup();
     EXPECT_FALSE(popups->Popup_GetCharacter->activeSelf());
     EXPECT_EQ(messages, std::vector<UIMessageDefine>{UIMessageDefine::RefreshLobbyCharacter});
+}
+
+TEST_F(GameManagerTest, DamagedProfileIsReportedOnceOnTopOfTheLobby) {
+    LanguageData word;
+    word.ID = GameManager::kDamagedProfileWordCode;
+    word.Data[static_cast<size_t>(LanguageType::ENG)] = {"Your saved data could not be read", 26};
+    word.Data[static_cast<size_t>(LanguageType::KOR)] = {"저장된 데이터를 읽을 수 없습니다", 26};
+    TableManager::instance()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
+    UIPopupManager* popups = PopupLayer();
+    auto* notice = popups->Pop_Notice->GetComponent<UIPopup_Notice>();
+
+    // A clean start opens nothing.
+    Flow();
+    Frames(65);
+    ASSERT_TRUE(GameManager::instance()->IsLoaded());
+    EXPECT_TRUE(popups->currentPopup.empty());
+
+    // A stored profile that does not decode: set aside, a new profile, and one notice on top.
+    engine::World::Reset();
+    UserDataManager::ResetForTests();
+    UIManager::ResetForTests();
+    GameManager::ResetForTests();
+    engine::Prefs::Store().SetString("GameData", "not a profile");
+    popups = PopupLayer();
+    notice = popups->Pop_Notice->GetComponent<UIPopup_Notice>();
+    GameManager* flow = Flow();
+    Frames(65);
+    ASSERT_TRUE(flow->IsLoaded());
+    ASSERT_FALSE(popups->currentPopup.empty());
+    EXPECT_EQ(popups->currentPopup.back().get(), popups->Pop_Notice.get());
+    EXPECT_TRUE(popups->Pop_Notice->activeSelf());
+    EXPECT_EQ(notice->notice->text,
+              word.Data[static_cast<size_t>(UserDataManager::instance()->GetLanguageType())].Text);
+    notice->OnOK();
+    EXPECT_FALSE(popups->Pop_Notice->activeSelf());
+
+    // Rebuilding the lobby later does not repeat it.
+    flow->ReLoadGame();
+    flow->ShowDamagedProfileNotice();
+    EXPECT_FALSE(popups->Pop_Notice->activeSelf());
 }
 
 TEST_F(GameManagerTest, NewDayWithoutLoginFightersOffersTheGradeUnlockInfo) {
