@@ -359,12 +359,15 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
                              Vec3* velocity) {
     moverShapes.clear();
     Aabb2 area;
+    // Slides turn the move but never lengthen it: everything it may meet lies within the move's
+    // length of where it starts, in any direction.
+    const float reach = glm::length(Vec2(motion.x, motion.z));
     for (int i = 0; i < moverCount; ++i) {
         Sync(*movers[i]);
         const WorldShape& s = movers[i]->liveShape;
         moverShapes.push_back(s);
-        const Aabb2 swept = s.bounds.Union(Translated(s, motion).bounds);
-        area = i == 0 ? swept : area.Union(swept);
+        const Aabb2 around = s.bounds.Expanded(reach);
+        area = i == 0 ? around : area.Union(around);
     }
     if (moverCount == 0) return motion;
     CollectObstacles(area.Expanded(skin + Physics::contactOffset), bodyNode, movers[0]->node().layer(),

@@ -91,6 +91,23 @@ TEST_F(ControllerTest, IgnoresTriggersAndItsOwnModelButMeetsOtherFighters) {
     EXPECT_NEAR(rival->node().position().z, 2, 1e-6f);  // not pushed
 }
 
+TEST_F(ControllerTest, SlideTurnedOffTheFirstPathStopsAtAWallBesideIt) {
+    // A slanted face ahead turns a move along +x toward +z, where a second wall lies beside the
+    // straight path: the slide must meet it rather than end inside it.
+    Node* slant = Wall("Slant", {1.1314f, 1, -1.1314f}, {2, 2, 6}, 45);  // face 0.6 from the start
+    Node* side = Wall("Side", {0, 1, 1.25f}, {6, 2, 1});                  // face at z = 0.75
+    CharacterController* cc = Hero({0, 0, 0});
+    cc->Move({1.5f, 0, 0});
+    const physics::WorldShape body = cc->ComputeShape();
+    for (Node* wall : {slant, side})
+        EXPECT_GE(physics::ShapeContact(body, wall->GetComponent<BoxCollider>()->ComputeShape()).separation, -1e-3f)
+            << wall->name();
+    EXPECT_NEAR(cc->node().position().z, 0.75f - 0.5f - cc->skinWidth, 2e-3f);
+    ASSERT_EQ(cc->hits().size(), 2u);
+    EXPECT_EQ(&cc->hits()[0].collider->node(), slant);
+    EXPECT_EQ(&cc->hits()[1].collider->node(), side);
+}
+
 TEST_F(ControllerTest, StartingInsideAWallIsPushedOut) {
     Wall("Wall", {0, 1, 0}, {4, 2, 1});
     CharacterController* cc = Hero({0.3f, 0, 0.2f});
