@@ -39,9 +39,8 @@ public:
     bool gamePause = false;
     // Seconds after the scene's first update before the start-up sequence runs.
     float startDelay = 0.1f;
-    // Language-table text of the damaged-profile notice: the table has no sentence for it yet,
-    // so the popup shows the plain "Notice" word.
-    static constexpr int kDamagedProfileWordCode = 7;
+    // Language-table text of the damaged-profile notice.
+    static constexpr int kDamagedProfileWordCode = 22;
 
     // True once the lobby has been built for the first time.
     bool IsLoaded() const { return loaded; }
