@@ -75,6 +75,85 @@ bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& t) {
     t = std::max(0.0f, -b - std::sqrt(disc));
     return true;
 }
+
+// A box grown by a radius, in the box's own frame: where a circle's centre touches a box. The
+// same region as ConfigurationObstacle gives for a circle against a box, without the polygon.
+struct RoundedBox {
+    Vec2 center, ax, az;
+    float hx, hz, r;
+};
+
+RoundedBox BoxRegion(const WorldShape& circle, const WorldShape& box, float extra) {
+    return {box.center, box.axisX, box.axisZ, box.half.x, box.half.y, circle.radius + box.radius + extra};
+}
+
+PlaneDistance SignedDistance(const RoundedBox& b, const Vec2& p) {
+    const Vec2 rel = p - b.center;
+    const float lx = glm::dot(rel, b.ax), lz = glm::dot(rel, b.az);
+    const float sx = lx < 0 ? -1.0f : 1.0f, sz = lz < 0 ? -1.0f : 1.0f;
+    const float qx = std::abs(lx) - b.hx, qz = std::abs(lz) - b.hz;
+    PlaneDistance out;
+    if (qx > 0 || qz > 0) {
+        const float ox = std::max(qx, 0.0f), oz = std::max(qz, 0.0f);
+        const float dist = std::sqrt(ox * ox + oz * oz);
+        out.distance = dist - b.r;
+        out.normal = dist > 1e-9f ? (b.ax * (sx * ox) + b.az * (sz * oz)) / dist : (qx > qz ? b.ax * sx : b.az * sz);
+    } else if (qx > qz) {
+        out.distance = qx - b.r;
+        out.normal = b.ax * sx;
+    } else {
+        out.distance = qz - b.r;
+        out.normal = b.az * sz;
+    }
+    return out;
+}
+
+bool RayEnter(const RoundedBox& b, const Vec2& p, const Vec2& d, float maxT, float& t, Vec2& normal) {
+    const PlaneDistance start = SignedDistance(b, p);
+    // On the boundary within rounding counts as inside, as for the polygon.
+    if (start.distance <= 1e-5f) {
+        t = 0;
+        normal = start.normal;
+        return true;
+    }
+    const Vec2 rel = p - b.center;
+    const Vec2 lp(glm::dot(rel, b.ax), glm::dot(rel, b.az));
+    const Vec2 ld(glm::dot(d, b.ax), glm::dot(d, b.az));
+    const float h[2] = {b.hx, b.hz};
+    float best = kInf;
+    Vec2 bestLocal{1, 0};
+    // The flat sides, pushed out by the radius.
+    for (int i = 0; i < 2; ++i) {
+        const int k = 1 - i;
+        if (ld[i] == 0) continue;
+        const float side = ld[i] < 0 ? 1.0f : -1.0f;  // the face the ray runs into
+        const float te = (b.r - (side * lp[i] - h[i])) / (side * ld[i]);
+        if (te < 0 || te >= best) continue;
+        const float along = lp[k] + ld[k] * te;
+        if (along < -h[k] || along > h[k]) continue;
+        best = te;
+        bestLocal = Vec2(0);
+        bestLocal[i] = side;
+    }
+    if (b.r > 0) {
+        for (int c = 0; c < 4; ++c) {
+            const Vec2 corner((c & 1) ? b.hx : -b.hx, (c & 2) ? b.hz : -b.hz);
+            float tc;
+            if (RayCircle(lp, ld, corner, b.r, tc) && tc >= 0 && tc < best) {
+                best = tc;
+                bestLocal = (lp + ld * tc - corner) / b.r;
+            }
+        }
+    }
+    if (best > maxT) return false;
+    t = best;
+    normal = glm::normalize(b.ax * bestLocal.x + b.az * bestLocal.y);
+    return true;
+}
+
+bool CircleAgainstBox(const WorldShape& a, const WorldShape& b) {
+    return a.kind != ShapeKind::Box && b.kind == ShapeKind::Box;
+}
 }  // namespace
 
 void WorldShape::UpdateBounds() {
@@ -269,8 +348,8 @@ Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separation
 }  // namespace
 
 Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
-    const RoundedPolygon region = ConfigurationObstacle(a, b);
-    const PlaneDistance h = SignedDistance(region, a.center);
+    const PlaneDistance h = CircleAgainstBox(a, b) ? SignedDistance(BoxRegion(a, b, 0), a.center)
+                                                   : SignedDistance(ConfigurationObstacle(a, b), a.center);
     const float above = a.yMin - b.yMax;  // A over B
     const float below = b.yMin - a.yMax;  // A under B
     const float v = std::max(above, below);
@@ -325,18 +404,29 @@ bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, fl
         if (ty0 > ty1) return false;
     }
     if (!SweepMayTouch(a, delta, b, extra)) return false;
-    // Ground plane: when the outline centre enters the grown obstacle.
-    const RoundedPolygon region = ConfigurationObstacle(a, b, extra);
+    // Ground plane: when the outline centre enters the grown obstacle (a circle against a box has
+    // its own cheaper region).
+    const bool boxRegion = CircleAgainstBox(a, b);
+    RoundedPolygon region;
+    RoundedBox rounded;
+    if (boxRegion)
+        rounded = BoxRegion(a, b, extra);
+    else
+        region = ConfigurationObstacle(a, b, extra);
+    auto enter = [&](const Vec2& from, const Vec2& dir, float& tEnter, Vec2& normal) {
+        return boxRegion ? RayEnter(rounded, from, dir, 1.0f, tEnter, normal)
+                         : RayEnter(region, from, dir, 1.0f, tEnter, normal);
+    };
     const Vec2 d(delta.x, delta.z);
     float tin;
     Vec2 n2;
-    if (!RayEnter(region, a.center, d, 1.0f, tin, n2)) return false;
+    if (!enter(a.center, d, tin, n2)) return false;
     float tout = 1;
     if (ty0 > tin) {
         // The height ranges meet later; the outlines must still overlap then.
         float back;
         Vec2 unused;
-        if (RayEnter(region, a.center + d, -d, 1.0f, back, unused))
+        if (enter(a.center + d, -d, back, unused))
             tout = 1 - back;
         else
             tout = tin;

@@ -23,6 +23,9 @@ constexpr int kStillAfterSteps = 8;
 constexpr int kStillRebuildCount = 8;
 constexpr int kStillRebuildAge = 30;
 
+// A move whose part into a surface is below this fraction of its length runs along the surface.
+constexpr float kParallel = 1e-5f;
+
 // Bounds further apart than this surely keep two shapes apart, whatever the rounding of the exact test.
 constexpr float kApartTolerance = 1e-4f;
 
@@ -378,6 +381,7 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
     bool hasPrev = false;
     for (int iter = 0; iter < 3; ++iter) {
         if (glm::dot(remaining, remaining) < 1e-14f) break;
+        const float remainingLength = glm::length(remaining);
         float bestT = 2;
         int best = -1;
         Contact bestContact;
@@ -388,8 +392,9 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
                 if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacleShapes[o],
                                           skin, t, c))
                     continue;
-                // Already touching: only what pushes into the surface is blocked.
-                if (t <= 0 && glm::dot(c.normal, remaining) >= 0) continue;
+                // Already touching: only what pushes into the surface is blocked. A move slid along
+                // this very surface is parallel to it up to rounding, which must not count as into.
+                if (t <= 0 && glm::dot(c.normal, remaining) >= -kParallel * remainingLength) continue;
                 const bool earlier = t < bestT - 1e-7f;
                 const bool tie = !earlier && t <= bestT + 1e-7f && best >= 0 &&
                                  obstacles[o]->serial < obstacles[static_cast<size_t>(best)]->serial;
@@ -414,6 +419,9 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
                              len > 0 ? remaining / len : Vec3(0), glm::length(rest)});
         }
         remaining = Slide(rest, n, hasPrev ? &prevNormal : nullptr);
+        // Bends off two surfaces in turn may point back against the move (wedged between two
+        // corners, say): it stops there instead of backing out.
+        if (glm::dot(remaining, motion) < 0) remaining = Vec3(0);
         if (velocity) *velocity = Slide(*velocity, n, hasPrev ? &prevNormal : nullptr);
         prevNormal = n;
         hasPrev = true;

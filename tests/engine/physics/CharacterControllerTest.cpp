@@ -36,6 +36,24 @@ TEST_F(ControllerTest, SlidesAlongAWallWithoutLosingTheParallelPart) {
     EXPECT_NEAR(cc->node().position().x, 1, 1e-3f);
 }
 
+TEST_F(ControllerTest, SlidingAlongATurnedWallReportsItOncePerMove) {
+    // Once slid along a face, the rest of the move runs along it: rounding must not make the same
+    // face block it again (a second hit, and one bend fewer for whatever comes next).
+    for (float yaw : {17.0f, 33.7f, 61.3f, 112.9f}) {
+        World::Reset();
+        Wall("Wall", {0, 1, 0}, {30, 2, 1}, yaw);
+        const float a = glm::radians(yaw);
+        const Vec3 out(-std::sin(a), 0, -std::cos(a));  // the face's normal
+        const Vec3 along(std::cos(a), 0, -std::sin(a));
+        CharacterController* cc = Hero(out * 1.2f);
+        for (int i = 0; i < 40; ++i) {
+            cc->Move((along - out * 0.6f) * 0.08f);
+            EXPECT_LE(cc->hits().size(), 1u) << "yaw " << yaw << " move " << i;
+        }
+        EXPECT_NEAR(glm::dot(cc->node().position(), out), 0.5f + 0.5f + cc->skinWidth, 2e-3f) << "yaw " << yaw;
+    }
+}
+
 TEST_F(ControllerTest, StopsInAnInsideCornerAndNeverPassesIt) {
     Wall("North", {0, 1, 1}, {4, 2, 0.2f});
     Wall("East", {1, 1, 0}, {0.2f, 2, 4});
