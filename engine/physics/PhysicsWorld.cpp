@@ -144,7 +144,7 @@ void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
     }
 }
 
-void PhysicsWorld::Sync(Collider& c) {
+void PhysicsWorld::Resync(Collider& c) {
     const Node& n = c.node();
     const Vec4 params = c.ShapeParams();
     const uint32_t version = n.transformVersion();
@@ -212,9 +212,8 @@ bool PhysicsWorld::Moved(const Collider& c) {
     return !c.stepped || (c.shapeVersion != c.stepShapeVersion && !(c.liveShape == c.stepShape));
 }
 
-void PhysicsWorld::RefreshBody(Collider& c) {
+void PhysicsWorld::LookUpBody(Collider& c) {
     Node* parent = c.node().parent();
-    if (c.bodyEpoch == bodyEpoch && c.cachedParent == parent) return;
     c.bodyEpoch = bodyEpoch;
     c.cachedParent = parent;
     c.body = c.node().GetComponentInParent<Rigidbody>();
@@ -613,7 +612,7 @@ void PhysicsWorld::Step(float dt) {
     for (Collider* c : colliders) {
         if (!c) continue;
         c->stillSteps = c->moved ? 0 : std::min(c->stillSteps + 1, 1 << 20);
-        c->stepShape = c->liveShape;
+        if (c->stepShapeVersion != c->shapeVersion || !c->stepped) c->stepShape = c->liveShape;
         c->stepShapeVersion = c->shapeVersion;
         c->stepped = true;
     }

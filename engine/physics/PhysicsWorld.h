@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Node.h"
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -41,7 +42,12 @@ public:
     void SetIgnore(int a, int b, bool ignore);
 
     // Brings a collider's shape up to its node's current pose.
-    void Sync(Collider& c);
+    void Sync(Collider& c) {
+        if (c.hasShape && c.node().transformVersion() == c.cachedVersion && c.center == c.cachedCenter &&
+            c.ShapeParams() == c.cachedParams)
+            return;
+        Resync(c);
+    }
 
 private:
     struct Pair {
@@ -61,7 +67,11 @@ private:
 
     PhysicsWorld() = default;
     void Compact();
-    void RefreshBody(Collider& c);
+    void RefreshBody(Collider& c) {
+        if (c.bodyEpoch != bodyEpoch || c.cachedParent != c.node().parent()) LookUpBody(c);
+    }
+    void LookUpBody(Collider& c);
+    void Resync(Collider& c);
     static bool Moved(const Collider& c);
     void BuildGrids(bool useSweptBounds);
     template <class F>
