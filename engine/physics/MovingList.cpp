@@ -8,38 +8,41 @@ bool Before(const MovingList::Entry& a, const MovingList::Entry& b) {
     // Ties by slot keep the order independent of how the list was sorted.
     return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.slot < b.slot);
 }
+int LayerOf(uint32_t layerBit) {
+    return std::countr_zero(layerBit | 0x80000000u);
+}
 }  // namespace
 
 void MovingList::Build(const std::vector<BroadphaseGrid::Item>& items) {
+    // The last build's entries give the order to start from (slots renumbered since only cost a
+    // longer sort).
+    previous.swap(entries);
     entries.clear();
     wide.clear();
     maxWidth = 0;
     layers = 0;
-    int maxSlot = -1;
-    for (const BroadphaseGrid::Item& it : items) maxSlot = std::max(maxSlot, it.slot);
-    place.assign(static_cast<size_t>(maxSlot + 1), -1);
     for (size_t i = 0; i < items.size(); ++i) {
         const BroadphaseGrid::Item& it = items[i];
         const float width = it.bounds.max.x - it.bounds.min.x;
-        const int layer = std::countr_zero(it.layerBit | 0x80000000u);
         layers |= it.layerBit;
         if (width > kWide) {
-            wide.push_back({it.bounds, it.slot, it.layerBit, layer});
+            wide.push_back({it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)});
             continue;
         }
         maxWidth = std::max(maxWidth, width);
-        place[static_cast<size_t>(it.slot)] = static_cast<int>(i);
+        const size_t slot = static_cast<size_t>(it.slot);
+        if (slot >= place.size()) place.resize(slot + 1, -1);
+        place[slot] = static_cast<int>(i);
     }
-    // The last order first (slots renumbered since only cost a longer sort), then newcomers.
     auto take = [&](int slot) {
-        if (slot < 0 || slot > maxSlot) return;
+        if (static_cast<size_t>(slot) >= place.size()) return;
         int& at = place[static_cast<size_t>(slot)];
         if (at < 0) return;
         const BroadphaseGrid::Item& it = items[static_cast<size_t>(at)];
-        entries.push_back({it.bounds, it.slot, it.layerBit, std::countr_zero(it.layerBit | 0x80000000u)});
+        entries.push_back({it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)});
         at = -1;
     };
-    for (int slot : lastOrder) take(slot);
+    for (const Entry& e : previous) take(e.slot);
     for (const BroadphaseGrid::Item& it : items) take(it.slot);
     // Insertion sort while the order is nearly right; a shuffled list goes to the full sort.
     const size_t budget = 8 * entries.size() + 64;
@@ -55,8 +58,6 @@ void MovingList::Build(const std::vector<BroadphaseGrid::Item>& items) {
         sorted = shifts <= budget;
     }
     if (!sorted) std::sort(entries.begin(), entries.end(), Before);
-    lastOrder.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) lastOrder[i] = entries[i].slot;
 }
 
 }  // namespace engine::physics

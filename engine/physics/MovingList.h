@@ -39,8 +39,8 @@ private:
     std::vector<Entry> wide;     // wider than kWide along x (long sweeps, teleports): always scanned
     float maxWidth = 0;          // widest entry along x: how far left of an area a match may start
     uint32_t layers = 0;         // every layer bit present
-    std::vector<int> lastOrder;  // slots of the last build's entries, in order
-    std::vector<int> place;      // per slot: index into the items being built (scratch)
+    std::vector<Entry> previous;  // the last build's entries (scratch)
+    std::vector<int> place;       // per slot: index into the items being built, else -1 (scratch)
 };
 
 template <class F>

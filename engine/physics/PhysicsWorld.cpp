@@ -306,13 +306,12 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
     gridItems.clear();
     for (size_t i = 0; i < n; ++i) {
         Collider* c = colliders[i];
-        if (!c || c->inStillGrid) continue;
-        const SlotInfo& s = slotInfo[i];
-        gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+        if (!c) continue;
+        SlotInfo& s = slotInfo[i];
+        s.still = c->inStillGrid;
+        if (!s.still) gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
     }
     moving.Build(gridItems);
-    for (size_t i = 0; i < n; ++i)
-        if (colliders[i]) slotInfo[i].still = colliders[i]->inStillGrid;
     pending.clear();
 }
 
@@ -558,6 +557,7 @@ void PhysicsWorld::FindPairs(float dt) {
             const SlotInfo& other = slotInfo[js];
             if (!other.still && !self.still) return;  // mover pairs come from the sweep
             if (other.moved && js < i) return;       // that pair was tested from the other side
+            if (!area.Overlaps(other.bounds)) return;
             TestPair(i, js, invDt);
         };
         const uint32_t meets = ~ignoreMatrix[self.layer];
