@@ -200,8 +200,12 @@ bool VideoPlayer::Open() {
     if (!d->Open(path.string(), error)) return Fail(error), false;
     decoder = std::move(d);
     openedUrl = url;
-    frameWidth = decoder->codec->width;
-    frameHeight = decoder->codec->height;
+    // The size always describes framePixels(): the file's declared size only until a frame is held;
+    // a reopened file keeps the size of the frame still on show until its own first frame.
+    if (pixels.empty()) {
+        frameWidth = decoder->codec->width;
+        frameHeight = decoder->codec->height;
+    }
     clock = 0;
     return true;
 }

@@ -166,5 +166,43 @@ TEST(VideoPlayerErrorTest, MissingOrUndecodableFilesGiveAClearError) {
     World::Reset();
 }
 
+TEST(VideoPlayerErrorTest, SizeDescribesTheFrameHeldAfterAFailedFileIsPlayedAgain) {
+    // A raw MPEG-4 stream that declares 320x16, then switches to 581x1280 for its only frame; it
+    // cannot be rewound, so playing it again reopens it while the large frame is still held.
+    const unsigned char kSwitchingStream[] = {
+        0x00, 0x00, 0x01, 0x20, 0x00, 0xc4, 0x8d, 0x88, 0x00, 0x25, 0x0a, 0x04, 0x02, 0x1f, 0x00, 0x00, 0x01, 0xb6, 0x17,
+        0x63, 0x00, 0x00, 0x01, 0xb6, 0x1f, 0x02, 0x00, 0x00, 0x01, 0x20, 0x00, 0xc4, 0x00, 0xff, 0x00, 0x01, 0x22, 0xca,
+        0x01, 0x00, 0x07, 0x00, 0x00, 0x01, 0xb6, 0x17, 0x02, 0x10, 0x2a, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
+    World::Reset();
+    std::random_device rd;
+    fs::path dir = fs::temp_directory_path() / ("arena-video-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    fs::path file = dir / "switch.mp4";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(kSwitchingStream), sizeof kSwitchingStream);
+
+    LogCapture log;
+    auto* player = Node::Create("Banner")->AddComponent<VideoPlayer>();
+    player->url = file.string();
+    auto whole = [&] {
+        return player->framePixels().empty() || player->framePixels().size() == static_cast<size_t>(player->width()) *
+                                                                                   static_cast<size_t>(player->height()) * 4;
+    };
+    ASSERT_TRUE(player->Play()) << player->error();
+    for (int i = 0; i < 10 && !player->hasError(); ++i) {
+        player->Advance(0.2);
+        EXPECT_TRUE(whole());
+    }
+    player->Stop();
+    ASSERT_FALSE(player->framePixels().empty());  // the fixture's frame was shown
+    player->Play();
+    EXPECT_TRUE(whole()) << player->width() << "x" << player->height() << " for " << player->framePixels().size();
+    for (int i = 0; i < 10; ++i) {
+        player->Advance(0.2);
+        EXPECT_TRUE(whole());
+    }
+    fs::remove_all(dir);
+    World::Reset();
+}
+
 }  // namespace
 }  // namespace engine
