@@ -50,21 +50,23 @@ void MovingList::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
         if ((e.layerBit & mask) && e.bounds.Overlaps(area)) visit(e.slot);
     if (entries.empty()) return;
     const float from = area.min.x - maxWidth;
-    auto it = std::lower_bound(entries.begin(), entries.end(), from,
-                               [](const Entry& e, float x) { return e.bounds.min.x < x; });
-    for (; it != entries.end() && it->bounds.min.x <= area.max.x; ++it)
+    const Entry* const end = entries.data() + entries.size();
+    const Entry* it = std::lower_bound(entries.data(), end, from,
+                                       [](const Entry& e, float x) { return e.bounds.min.x < x; });
+    for (; it != end && it->bounds.min.x <= area.max.x; ++it)
         if ((it->layerBit & mask) && it->bounds.Overlaps(area)) visit(it->slot);
 }
 
 template <class F>
 void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) const {
-    for (size_t a = 0; a < entries.size(); ++a) {
-        const uint32_t meets = ~ignore[entries[a].layer];
+    const Entry* const e = entries.data();
+    const size_t n = entries.size();
+    for (size_t a = 0; a < n; ++a) {
+        const uint32_t meets = ~ignore[e[a].layer];
         if (!(meets & layers)) continue;
-        const Aabb2 area = entries[a].bounds.Expanded(margin);
-        for (size_t b = a + 1; b < entries.size() && entries[b].bounds.min.x <= area.max.x; ++b)
-            if ((entries[b].layerBit & meets) && entries[b].bounds.Overlaps(area))
-                visit(entries[a].slot, entries[b].slot);
+        const Aabb2 area = e[a].bounds.Expanded(margin);
+        for (size_t b = a + 1; b < n && e[b].bounds.min.x <= area.max.x; ++b)
+            if ((e[b].layerBit & meets) && e[b].bounds.Overlaps(area)) visit(e[a].slot, e[b].slot);
     }
     for (size_t a = 0; a < wide.size(); ++a) {
         const uint32_t meets = ~ignore[wide[a].layer];

@@ -333,8 +333,9 @@ void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer
         obstacleShapes.push_back(o->liveShape);
     };
     // Layers as of the last step: the grids skip what this layer ignores.
+    const int slots = static_cast<int>(colliders.size());
     QueryGrids(area.Expanded(kQueryMargin), ~ignoreMatrix[layer & 31], [&](int slot) {
-        if (slot < static_cast<int>(colliders.size())) consider(colliders[static_cast<size_t>(slot)]);
+        if (slot < slots) consider(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) consider(p);
     // World order, whatever the grids' layout: pushes out of overlaps happen in this order.
@@ -544,17 +545,20 @@ void PhysicsWorld::FindPairs(float dt) {
     });
     // Whatever moved against the still grid; a still-grid member that moved (turned in place, say)
     // also looks at the movers, which the sweep above did not pair it with.
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        if (!colliders[i] || !slotInfo[i].moved) continue;
-        const SlotInfo& self = slotInfo[i];
+    const size_t n = colliders.size();  // as many as slotInfo and slotStamp hold
+    SlotInfo* const info = slotInfo.data();
+    uint32_t* const stamps = slotStamp.data();
+    for (size_t i = 0; i < n; ++i) {
+        if (!info[i].moved) continue;  // empty slots never moved
+        const SlotInfo& self = info[i];
         const Aabb2 area = self.bounds.Expanded(offset);
         const uint32_t stamp = ++queryStamp;
-        slotStamp[i] = stamp;
+        stamps[i] = stamp;
         auto visit = [&](int j) {
             const size_t js = static_cast<size_t>(j);
-            if (js >= slotInfo.size() || slotStamp[js] == stamp) return;
-            slotStamp[js] = stamp;
-            const SlotInfo& other = slotInfo[js];
+            if (js >= n || stamps[js] == stamp) return;
+            stamps[js] = stamp;
+            const SlotInfo& other = info[js];
             if (!other.still && !self.still) return;  // mover pairs come from the sweep
             if (other.moved && js < i) return;       // that pair was tested from the other side
             if (!area.Overlaps(other.bounds)) return;
@@ -703,8 +707,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
             found = true;
         }
     };
+    const int slots = static_cast<int>(colliders.size());
     auto visit = [&](int slot) {
-        if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
+        if (slot < slots) test(colliders[static_cast<size_t>(slot)]);
     };
     auto stop = [&](float exitT) { return !all && found && best <= exitT; };
     const Vec2 origin2(origin.x, origin.z), dir2(dir.x, dir.z);
@@ -734,8 +739,9 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
         Sync(*c);
         if (physics::ShapeContact(probe, c->liveShape).separation < 0) out.push_back(c);
     };
+    const int slots = static_cast<int>(colliders.size());
     QueryGrids(probe.bounds.Expanded(kQueryMargin), mask, [&](int slot) {
-        if (slot < static_cast<int>(colliders.size())) test(colliders[static_cast<size_t>(slot)]);
+        if (slot < slots) test(colliders[static_cast<size_t>(slot)]);
     });
     for (Collider* p : pending) test(p);
     std::sort(out.begin(), out.end(),
