@@ -19,31 +19,41 @@ void MovingList::Build(const std::vector<BroadphaseGrid::Item>& items) {
     previous.swap(entries);
     entries.clear();
     wide.clear();
-    maxWidth = 0;
-    layers = 0;
+    float widest = 0;
+    uint32_t present = 0;
+    size_t narrow = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const BroadphaseGrid::Item& it = items[i];
         const float width = it.bounds.max.x - it.bounds.min.x;
-        layers |= it.layerBit;
+        present |= it.layerBit;
         if (width > kWide) {
             wide.push_back({it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)});
             continue;
         }
-        maxWidth = std::max(maxWidth, width);
+        widest = std::max(widest, width);
         const size_t slot = static_cast<size_t>(it.slot);
         if (slot >= place.size()) place.resize(slot + 1, -1);
         place[slot] = static_cast<int>(i);
+        ++narrow;
     }
+    maxWidth = widest;
+    layers = present;
+    entries.resize(narrow);
+    Entry* const out = entries.data();
+    int* const at = place.data();
+    const size_t places = place.size();
+    size_t filled = 0;
     auto take = [&](int slot) {
-        if (static_cast<size_t>(slot) >= place.size()) return;
-        int& at = place[static_cast<size_t>(slot)];
-        if (at < 0) return;
-        const BroadphaseGrid::Item& it = items[static_cast<size_t>(at)];
-        entries.push_back({it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)});
-        at = -1;
+        if (static_cast<size_t>(slot) >= places) return;
+        int& index = at[static_cast<size_t>(slot)];
+        if (index < 0) return;
+        const BroadphaseGrid::Item& it = items[static_cast<size_t>(index)];
+        out[filled++] = {it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)};
+        index = -1;
     };
     for (const Entry& e : previous) take(e.slot);
-    for (const BroadphaseGrid::Item& it : items) take(it.slot);
+    if (filled < narrow)
+        for (const BroadphaseGrid::Item& it : items) take(it.slot);
     // Insertion sort while the order is nearly right; a shuffled list goes to the full sort.
     const size_t budget = 8 * entries.size() + 64;
     size_t shifts = 0;
