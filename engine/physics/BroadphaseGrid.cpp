@@ -23,7 +23,7 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         world = world.Union(it.bounds);
     }
     if (world.min.x > world.max.x) {
-        for (const Item& it : items) large.push_back({it.slot, it.layerBit});
+        for (const Item& it : items) large.push_back({it.bounds, it.slot, it.layerBit});
         return;
     }
     cell = cellSize;
@@ -44,7 +44,7 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         int* r = &cellRange[i * 4];
         if (e.x * e.y > bigArea) {
             r[0] = -1;
-            large.push_back({it.slot, it.layerBit});
+            large.push_back({it.bounds, it.slot, it.layerBit});
             continue;
         }
         r[0] = CellX(it.bounds.min.x);
@@ -67,7 +67,7 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         if (r[0] < 0) continue;
         for (int z = r[1]; z <= r[3]; ++z)
             for (int x = r[0]; x <= r[2]; ++x)
-                entries[static_cast<size_t>(cursor[static_cast<size_t>(z * nx + x)]++)] = {items[i].slot,
+                entries[static_cast<size_t>(cursor[static_cast<size_t>(z * nx + x)]++)] = {items[i].bounds, items[i].slot,
                                                                                       items[i].layerBit};
     }
 }

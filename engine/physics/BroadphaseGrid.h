@@ -17,8 +17,8 @@ public:
     };
 
     void Build(const std::vector<Item>& items, float cellSize = 4.0f);
-    // Calls VISIT(slot) for every item whose layers meet MASK and whose cell range meets AREA (an
-    // item may come more than once).
+    // Calls VISIT(slot) for every item whose layers meet MASK and whose bounds meet AREA (an item
+    // may come more than once).
     template <class F>
     void Query(const Aabb2& area, uint32_t mask, F&& visit) const;
     // Walks the cells under the ray's ground track from T = 0 to MAXT in order; VISIT(slot) for items
@@ -30,6 +30,7 @@ public:
 
 private:
     struct Entry {
+        Aabb2 bounds;
         int slot;
         uint32_t layerBit;
     };
@@ -61,7 +62,7 @@ inline int BroadphaseGrid::CellZ(float z) const {
 template <class F>
 void BroadphaseGrid::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
     for (const Entry& e : large)
-        if (e.layerBit & mask) visit(e.slot);
+        if ((e.layerBit & mask) && e.bounds.Overlaps(area)) visit(e.slot);
     if (nx == 0 || !(layers & mask)) return;
     const int x0 = CellX(area.min.x), x1 = CellX(area.max.x);
     const int z0 = CellZ(area.min.y), z1 = CellZ(area.max.y);
@@ -70,7 +71,7 @@ void BroadphaseGrid::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
             const int c = z * nx + x;
             if (!(masks[c] & mask)) continue;
             for (int i = start[c]; i < start[c + 1]; ++i)
-                if (entries[i].layerBit & mask) visit(entries[i].slot);
+                if ((entries[i].layerBit & mask) && entries[i].bounds.Overlaps(area)) visit(entries[i].slot);
         }
 }
 
