@@ -144,12 +144,9 @@ void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
     }
 }
 
-void PhysicsWorld::Resync(Collider& c) {
+void PhysicsWorld::Resync(Collider& c, bool sameShape) {
     const Node& n = c.node();
-    const Vec4 params = c.ShapeParams();
     const uint32_t version = n.transformVersion();
-    const bool sameShape = c.hasShape && c.center == c.cachedCenter && params == c.cachedParams;
-    if (sameShape && version == c.cachedVersion) return;
     auto place = [&c](const Vec3& p) {
         // Only moved: the same outline at a new place.
         WorldShape& s = c.liveShape;
@@ -203,7 +200,7 @@ void PhysicsWorld::Resync(Collider& c) {
     c.hasShape = true;
     c.cachedVersion = version;
     c.cachedCenter = c.center;
-    c.cachedParams = params;
+    c.cachedParams = c.ShapeParams();
     for (int i = 0; i < 3; ++i) c.cachedAxes[i] = Vec3(m[i]);
 }
 

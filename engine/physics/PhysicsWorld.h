@@ -43,10 +43,9 @@ public:
 
     // Brings a collider's shape up to its node's current pose.
     void Sync(Collider& c) {
-        if (c.hasShape && c.node().transformVersion() == c.cachedVersion && c.center == c.cachedCenter &&
-            c.ShapeParams() == c.cachedParams)
-            return;
-        Resync(c);
+        const bool sameShape = c.hasShape && c.center == c.cachedCenter && c.ShapeParams() == c.cachedParams;
+        if (sameShape && c.node().transformVersion() == c.cachedVersion) return;
+        Resync(c, sameShape);
     }
 
 private:
@@ -71,7 +70,8 @@ private:
         if (c.bodyEpoch != bodyEpoch || c.cachedParent != c.node().parent()) LookUpBody(c);
     }
     void LookUpBody(Collider& c);
-    void Resync(Collider& c);
+    // SAMESHAPE: the local shape values are as cached, so only the pose may have changed.
+    void Resync(Collider& c, bool sameShape);
     static bool Moved(const Collider& c);
     void BuildGrids(bool useSweptBounds);
     template <class F>
