@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/ComponentRegistry.h"
@@ -41,6 +42,7 @@ struct VideoPlayer::Decoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
+    std::vector<uint8_t> converted;  // the converter's padded output rows
     AVPacket* packet = nullptr;
     AVFrame* pending = nullptr;  // decoded, not yet due
     AVFrame* shown = nullptr;    // the newest due frame, waiting for conversion
@@ -157,10 +159,17 @@ struct VideoPlayer::Decoder {
             sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                                  f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return error = "cannot convert the frame's pixel format", false;
-        out.resize(static_cast<size_t>(f->width) * static_cast<size_t>(f->height) * 4);
-        uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {f->width * 4, 0, 0, 0};
+        // swscale writes whole SIMD blocks, up to 60 bytes past a row that is not a multiple of
+        // 16 pixels: convert into rows padded to 64 bytes with slack at the end, then pack them.
+        const size_t row = static_cast<size_t>(f->width) * 4;
+        const size_t stride = (row + 63) / 64 * 64;
+        converted.resize(stride * static_cast<size_t>(f->height) + 64);
+        uint8_t* dst[4] = {converted.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
         sws_scale(scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
+        out.resize(row * static_cast<size_t>(f->height));
+        for (int y = 0; y < f->height; ++y)
+            std::memcpy(out.data() + row * static_cast<size_t>(y), converted.data() + stride * static_cast<size_t>(y), row);
         return true;
     }
 };

@@ -166,6 +166,32 @@ TEST(VideoPlayerErrorTest, MissingOrUndecodableFilesGiveAClearError) {
     World::Reset();
 }
 
+TEST(VideoPlayerSizeTest, FramesOfWidthsOffTheConverterBlocksArePackedRowByRow) {
+    World::Reset();
+    std::random_device rd;
+    fs::path dir = fs::temp_directory_path() / ("arena-video-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    for (int width : {62, 18, 130}) {
+        SCOPED_TRACE(width);
+        std::string file = (dir / ("odd" + std::to_string(width) + ".avi")).string();
+        ASSERT_EQ(WriteTestVideo(file, width, 6, 10, {{0, 0, 255}, {255, 255, 255}}), "");
+        auto* player = Node::Create("Banner")->AddComponent<VideoPlayer>();
+        player->url = file;
+        ASSERT_TRUE(player->Play()) << player->error();
+        ASSERT_EQ(player->width(), width);
+        ASSERT_EQ(player->framePixels().size(), static_cast<size_t>(width) * 6 * 4);
+        // Every pixel of every row is the frame's blue: no row starts inside another.
+        const auto& p = player->framePixels();
+        for (size_t i = 0; i < p.size(); i += 4) {
+            ASSERT_TRUE(p[i + 2] > 150 && p[i] < 100 && p[i + 1] < 100 && p[i + 3] == 255) << "pixel " << i / 4;
+        }
+        player->Advance(0.1);
+        EXPECT_GT(p[0], 200);  // the white frame
+    }
+    fs::remove_all(dir);
+    World::Reset();
+}
+
 TEST(VideoPlayerErrorTest, SizeDescribesTheFrameHeldAfterAFailedFileIsPlayedAgain) {
     // A raw MPEG-4 stream that declares 320x16, then switches to 581x1280 for its only frame; it
     // cannot be rewound, so playing it again reopens it while the large frame is still held.
