@@ -27,6 +27,11 @@ public:
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit, S&& stop) const;
 
     bool empty() const { return nx == 0; }
+    // How many cells AREA covers (clamped to the grid).
+    int CellCount(const Aabb2& area) const {
+        if (nx == 0) return 0;
+        return (CellX(area.max.x) - CellX(area.min.x) + 1) * (CellZ(area.max.y) - CellZ(area.min.y) + 1);
+    }
 
 private:
     struct Entry {

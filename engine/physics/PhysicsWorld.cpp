@@ -23,6 +23,9 @@ constexpr int kStillAfterSteps = 8;
 constexpr int kStillRebuildCount = 8;
 constexpr int kStillRebuildAge = 30;
 
+// Rays whose ground track spans at most this many still-grid cells query them all at once.
+constexpr int kShortRayCells = 4;
+
 // A move whose part into a surface is below this fraction of its length runs along the surface.
 constexpr float kParallel = 1e-5f;
 
@@ -710,7 +713,14 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
     };
     auto stop = [&](float exitT) { return !all && found && best <= exitT; };
     const Vec2 origin2(origin.x, origin.z), dir2(dir.x, dir.z);
-    stillGrid.Trace(origin2, dir2, maxDistance, mask, visit, stop);
+    // A short ray (a wall probe) looks at the few cells around its ground track at once; a long one
+    // walks the cells in order and stops at the first hit.
+    const Vec2 end2 = origin2 + dir2 * maxDistance;
+    const Aabb2 track{glm::min(origin2, end2), glm::max(origin2, end2)};
+    if (maxDistance < Physics::Infinity && stillGrid.CellCount(track) <= kShortRayCells)
+        stillGrid.Query(track, mask, visit);
+    else
+        stillGrid.Trace(origin2, dir2, maxDistance, mask, visit, stop);
     moving.Trace(origin2, dir2, maxDistance, mask, visit);
     for (Collider* p : pending) test(p);
     if (all) {
