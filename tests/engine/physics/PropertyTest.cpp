@@ -101,19 +101,38 @@ TEST_F(PropertyTest, FastMoversNeverCrossAWallUnseen) {
 
 TEST_F(PropertyTest, RayHitsLieOnTheSurfaceFacingTheRay) {
     const auto walls = RandomWalls(30);
-    Step();
-    for (int i = 0; i < 500; ++i) {
-        const Vec3 origin(Uniform(-15, 15), Uniform(0, 3), Uniform(-15, 15));
-        const Vec3 dir = glm::normalize(Vec3(Uniform(-1, 1), Uniform(-0.3f, 0.3f), Uniform(-1, 1)));
-        RaycastHit hit;
-        if (!Physics::Raycast(origin, dir, 40, ~0, hit)) continue;
-        EXPECT_LT(glm::dot(hit.normal, dir), 0);
-        const float sep =
-            physics::ShapeContact(physics::MakeSphere(hit.point, 1e-3f), hit.collider->ComputeShape())
-                .separation;
-        EXPECT_NEAR(sep, -1e-3f, 2e-3f);
-        // Nothing nearer on the way: the same ray, shortened, sees nothing.
-        EXPECT_FALSE(Physics::Raycast(origin, dir, hit.distance - 1e-3f, ~0));
+    // Fresh walls sit in the moving list; after a few still steps they settle into the still grid,
+    // where short rays and long ones are looked up differently.
+    for (int steps : {1, 12}) {
+        Step(steps);
+        for (int i = 0; i < 500; ++i) {
+            const Vec3 origin(Uniform(-15, 15), Uniform(0, 3), Uniform(-15, 15));
+            const Vec3 dir = glm::normalize(Vec3(Uniform(-1, 1), Uniform(-0.3f, 0.3f), Uniform(-1, 1)));
+            const float reach = i % 2 ? 40 : Uniform(0.5f, 4);
+            // The nearest wall along the ray, asked of every wall.
+            float nearest = reach;
+            BoxCollider* expected = nullptr;
+            for (auto* w : walls) {
+                float t;
+                Vec3 n;
+                if (physics::RaycastShape(w->ComputeShape(), origin, dir, nearest, t, n) && t <= nearest) {
+                    nearest = t;
+                    expected = w;
+                }
+            }
+            RaycastHit hit;
+            const bool found = Physics::Raycast(origin, dir, reach, ~0, hit);
+            ASSERT_EQ(found, expected != nullptr) << "steps " << steps << " ray " << i;
+            if (!found) continue;
+            EXPECT_NEAR(hit.distance, nearest, 1e-4f);
+            EXPECT_LT(glm::dot(hit.normal, dir), 0);
+            const float sep =
+                physics::ShapeContact(physics::MakeSphere(hit.point, 1e-3f), hit.collider->ComputeShape())
+                    .separation;
+            EXPECT_NEAR(sep, -1e-3f, 2e-3f);
+            // Nothing nearer on the way: the same ray, shortened, sees nothing.
+            EXPECT_FALSE(Physics::Raycast(origin, dir, hit.distance - 1e-3f, ~0));
+        }
     }
 }
 
