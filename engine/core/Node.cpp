@@ -218,7 +218,11 @@ const Mat4& Node::localToWorldMatrix() const {
     return worldMatrix;
 }
 
-Vec3 Node::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Node::position() const {
+    // A root's world position is its local one; no matrix needed (fighters and weapons are roots).
+    if (!parentNode) return localPos;
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Node::rotation() const {
     Quat q = localRot;
