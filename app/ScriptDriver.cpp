@@ -82,12 +82,15 @@ std::string Check(const Command& c) {
     if (c.name == "step") {
         if (!count(1, 1) || !Integer(a[0]) || *Integer(a[0]) < 0) return "usage: step N (N frames, N >= 0)";
     } else if (c.name == "wait") {
-        if (!count(1, 1) || !Number(a[0]) || *Number(a[0]) < 0) return "usage: wait SECONDS";
+        // A day of game time at most: the frame count must fit an int.
+        if (!count(1, 1) || !Number(a[0]) || *Number(a[0]) < 0 || *Number(a[0]) > 86400)
+            return "usage: wait SECONDS (0 to 86400)";
     } else if (c.name == "press") {
         if (!count(1, 1)) return "usage: press PATH";
     } else if (c.name == "pointer") {
-        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !Number(a[1]) ||
-            !Number(a[2]) || (a.size() == 4 && !Integer(a[3])))
+        auto coordinate = [](const std::string& v) { return Number(v) && std::abs(*Number(v)) <= 1e6; };
+        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !coordinate(a[1]) ||
+            !coordinate(a[2]) || (a.size() == 4 && !Integer(a[3])))
             return "usage: pointer down|move|up X Y [ID]";
     } else if (c.name == "key") {
         if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up"))

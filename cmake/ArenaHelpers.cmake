@@ -14,6 +14,9 @@ if(ARENA_WERROR)
   target_compile_options(arena_warnings INTERFACE -Werror)
 endif()
 if(ARENA_SANITIZE)
+  # The sanitizers' instrumentation makes GCC 12 see uninitialised reads inside libstdc++
+  # (std::variant moves, std::regex) that are not there.
+  target_compile_options(arena_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

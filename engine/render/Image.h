@@ -14,6 +14,8 @@ struct Image {
 
 // Reads a PNG, JPEG, TGA or BMP file as RGBA; false with ERROR set when it cannot.
 bool LoadImage(const std::string& path, Image& out, std::string& error);
+// False for a JPEG whose Huffman tables hold more codes than a table can (a hostile file).
+bool JpegHuffmanTablesSane(const uint8_t* data, size_t size);
 // Writes RGBA pixels (top row first) as a PNG; false with ERROR set when it cannot.
 bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
 
