@@ -205,7 +205,12 @@ engine::Routine BannerManager::Download(size_t index, std::shared_ptr<int> pendi
     if (!IsPlainFileName(name)) {
         engine::Log::Error("banner file not stored, unsafe name: " + url);
     } else {
-        auto reply = engine::Http::GetFile(url, (std::filesystem::path(DocumentFolder()) / name).string());
+        // Banner videos run to several megabytes; the text-sized default limit would refuse them.
+        engine::HttpOptions options;
+        options.maxReplyBytes = 64u * 1024 * 1024;
+        options.totalTimeoutMs = 120000;
+        auto reply =
+            engine::Http::GetFile(url, (std::filesystem::path(DocumentFolder()) / name).string(), options);
         co_await engine::Http::Wait(reply);
         // The entries belong to a later load now: this one neither names its file nor reports.
         if (load != loadNumber) co_return;
