@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/WallClock.h"
+#include "game/profile/ProfileKeys.h"
 #include "engine/services/Dialog.h"
 
 namespace {
@@ -86,6 +87,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         return rc;
+    }
+
+    // The saved profile cannot be read or written without both keys: refuse to start rather than
+    // play a game that would lose its progress.
+    std::string keyError;
+    if (!ProfileKeys::Current(keyError)) {
+        std::fprintf(stderr, "arena: %s\n", keyError.c_str());
+        return 2;
     }
 
     engine::Application::headless = options.headless;
