@@ -256,6 +256,8 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
     slotInfo.resize(n);
     slotStamp.resize(n, 0);
     int waiting = 0;
+    // The moving list's items are gathered on the way, which holds unless the still grid is rebuilt.
+    gridItems.clear();
     for (size_t i = 0; i < n; ++i) {
         Collider* c = colliders[i];
         SlotInfo& s = slotInfo[i];
@@ -271,7 +273,6 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
         s.bodyNode = c->bodyNode;
         s.trigger = c->isTrigger;
         s.moved = useSweptBounds && c->moved;
-        s.still = false;
         if (c->inStillGrid && (!(s.bounds == c->stillBounds) || s.layerBit != c->stillLayerBit)) {
             // It moved (or changed layer) since it settled: the moving grid has it from now on, and
             // its old still-grid cells only name it as a candidate that the bounds test rejects.
@@ -279,6 +280,8 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
             ++stillGridLeft;
         }
         if (useSweptBounds && !c->inStillGrid && !s.moved && c->stillSteps >= kStillAfterSteps) ++waiting;
+        s.still = c->inStillGrid;
+        if (!s.still) gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
     }
     if (useSweptBounds) ++stillGridAge;
     const int changes = waiting + stillGridLeft;
@@ -302,14 +305,14 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
         stillGridStale = false;
         stillGridAge = 0;
         stillGridLeft = 0;
-    }
-    gridItems.clear();
-    for (size_t i = 0; i < n; ++i) {
-        Collider* c = colliders[i];
-        if (!c) continue;
-        SlotInfo& s = slotInfo[i];
-        s.still = c->inStillGrid;
-        if (!s.still) gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+        gridItems.clear();
+        for (size_t i = 0; i < n; ++i) {
+            Collider* c = colliders[i];
+            if (!c) continue;
+            SlotInfo& s = slotInfo[i];
+            s.still = c->inStillGrid;
+            if (!s.still) gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+        }
     }
     moving.Build(gridItems);
     pending.clear();
