@@ -26,6 +26,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     Uint64 lastPresent = 0;
+    bool unfocused = false;
     bool minimized = false;
 };
 
@@ -155,13 +156,17 @@ bool Window::PumpEvents() {
                     d.drawableWidth = drawableWidth();
                     d.drawableHeight = drawableHeight();
                     Screen::SetSize(d.drawableWidth, d.drawableHeight);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !impl->minimized) {
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     impl->minimized = true;
-                    Application::SetPaused(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && impl->minimized) {
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     impl->minimized = false;
-                    Application::SetPaused(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    impl->unfocused = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    impl->unfocused = false;
                 }
+                // A minimised window or one without focus is the game sent to the background.
+                Application::SetPaused(impl->minimized || impl->unfocused);
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
