@@ -207,11 +207,6 @@ void PhysicsWorld::Resync(Collider& c, bool sameShape) {
     for (int i = 0; i < 3; ++i) c.cachedAxes[i] = Vec3(m[i]);
 }
 
-bool PhysicsWorld::Moved(const Collider& c) {
-    // Same version, same shape; a new version may still have come back to the same place.
-    return !c.stepped || (c.shapeVersion != c.stepShapeVersion && !(c.liveShape == c.stepShape));
-}
-
 void PhysicsWorld::LookUpBody(Collider& c) {
     Node* parent = c.node().parent();
     c.bodyEpoch = bodyEpoch;

@@ -72,7 +72,10 @@ private:
     void LookUpBody(Collider& c);
     // SAMESHAPE: the local shape values are as cached, so only the pose may have changed.
     void Resync(Collider& c, bool sameShape);
-    static bool Moved(const Collider& c);
+    static bool Moved(const Collider& c) {
+        // Same version, same shape; a new version may still have come back to the same place.
+        return !c.stepped || (c.shapeVersion != c.stepShapeVersion && !(c.liveShape == c.stepShape));
+    }
     void BuildGrids(bool useSweptBounds);
     template <class F>
     void QueryGrids(const physics::Aabb2& area, uint32_t mask, F&& visit) const {
