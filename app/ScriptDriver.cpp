@@ -22,7 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UIInspect.h"
+#include "engine/ui/UIReadout.h"
 
 namespace {
 
@@ -245,11 +245,11 @@ private:
             if (field != "active") return Fail("expect " + nodePath + " " + field + ": " + error);
             actual = "false";
         } else {
-            auto value = engine::ui::UIInspect::Read(*n, field, error);
+            auto value = engine::ui::UIReadout::Read(*n, field, error);
             if (!value) return Fail("expect " + nodePath + " " + field + ": " + error);
             actual = *value;
         }
-        if (!engine::ui::UIInspect::Matches(expected, actual))
+        if (!engine::ui::UIReadout::Matches(expected, actual))
             return Fail("expect " + nodePath + " " + field + ": expected '" + expected + "', got '" + actual +
                         "'");
         return -1;
@@ -262,9 +262,9 @@ private:
                 for (auto* c : root.GetComponentsInChildren<engine::ui::Canvas>(true))
                     if (!c->node().parent() ||
                         !c->node().parent()->GetComponentInParent<engine::ui::Canvas>())
-                        out += engine::ui::UIInspect::Dump(c->node());
+                        out += engine::ui::UIReadout::Dump(c->node());
             } else {
-                out += engine::ui::UIInspect::Dump(root);
+                out += engine::ui::UIReadout::Dump(root);
             }
         });
         std::fputs(out.c_str(), stdout);

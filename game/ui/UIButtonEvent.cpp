@@ -3,14 +3,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIInspect.h"
+#include "engine/ui/UIReadout.h"
 
 namespace {
 const engine::Registration<UIButtonEvent> reg("UIButtonEvent");
 
 // Scripts read whether a held-button widget is down: `expect PATH pressed true`.
 const bool exposed = [] {
-    engine::ui::UIInspect::Expose("pressed", [](engine::Node& n) -> std::optional<std::string> {
+    engine::ui::UIReadout::Expose("pressed", [](engine::Node& n) -> std::optional<std::string> {
         if (auto* b = n.GetComponent<UIButtonEvent>()) return std::string(b->Pressed ? "true" : "false");
         if (auto* s = n.GetComponent<engine::ui::Selectable>()) return std::string(s->isPressed() ? "true" : "false");
         return std::nullopt;

@@ -4,7 +4,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIInspect.h"
+#include "engine/ui/UIReadout.h"
 
 namespace uitest {
 
@@ -106,7 +106,7 @@ TEST_F(TextImageTest, FillAmountCutsTheImage) {
     EXPECT_EQ(img->fillAmount, 0);
     EXPECT_TRUE(Draw().vertices().empty());
     std::string error;
-    EXPECT_EQ(UIInspect::Read(*n, "fill", error), "0");
+    EXPECT_EQ(UIReadout::Read(*n, "fill", error), "0");
 }
 
 TEST_F(TextImageTest, HiddenGroupsDrawNothingAndTintsMultiply) {
@@ -126,10 +126,10 @@ TEST_F(TextImageTest, HiddenGroupsDrawNothingAndTintsMultiply) {
     group->SetVisible(false);
     EXPECT_TRUE(Draw().vertices().empty());
     std::string error;
-    EXPECT_EQ(UIInspect::Read(*panel, "color", error), "#FF8000FF");
-    EXPECT_TRUE(UIInspect::Matches("#ff8000", "#FF8000FF"));
-    EXPECT_TRUE(UIInspect::Matches("0.5 1", "0.5001 1"));
-    EXPECT_FALSE(UIInspect::Matches("0.5", "0.6"));
+    EXPECT_EQ(UIReadout::Read(*panel, "color", error), "#FF8000FF");
+    EXPECT_TRUE(UIReadout::Matches("#ff8000", "#FF8000FF"));
+    EXPECT_TRUE(UIReadout::Matches("0.5 1", "0.5001 1"));
+    EXPECT_FALSE(UIReadout::Matches("0.5", "0.6"));
 }
 
 }  // namespace uitest

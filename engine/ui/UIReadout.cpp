@@ -1,4 +1,4 @@
-#include "engine/ui/UIInspect.h"
+#include "engine/ui/UIReadout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +34,7 @@ std::string Bool(bool v) {
     return v ? "true" : "false";
 }
 std::string Vec(Vec2 v) {
-    return UIInspect::FormatNumber(v.x) + " " + UIInspect::FormatNumber(v.y);
+    return UIReadout::FormatNumber(v.x) + " " + UIReadout::FormatNumber(v.y);
 }
 
 Text* TextOf(Node& n) {
@@ -55,11 +55,11 @@ std::map<std::string, Reader>& Readers() {
             return std::nullopt;
         };
         r["value"] = [](Node& n) -> std::optional<std::string> {
-            if (auto* s = n.GetComponent<Slider>()) return UIInspect::FormatNumber(s->value);
+            if (auto* s = n.GetComponent<Slider>()) return UIReadout::FormatNumber(s->value);
             if (auto* s = n.GetComponent<ScrollRect>()) {
                 Vec2 p = s->normalizedPosition();
-                if (s->vertical && !s->horizontal) return UIInspect::FormatNumber(p.y);
-                if (s->horizontal && !s->vertical) return UIInspect::FormatNumber(p.x);
+                if (s->vertical && !s->horizontal) return UIReadout::FormatNumber(p.y);
+                if (s->horizontal && !s->vertical) return UIReadout::FormatNumber(p.x);
                 return Vec(p);
             }
             if (auto* f = n.GetComponent<InputField>()) return f->text;
@@ -67,11 +67,11 @@ std::map<std::string, Reader>& Readers() {
         };
         r["normalized"] = [](Node& n) -> std::optional<std::string> {
             if (auto* s = n.GetComponent<ScrollRect>()) return Vec(s->normalizedPosition());
-            if (auto* s = n.GetComponent<Slider>()) return UIInspect::FormatNumber(s->normalizedValue());
+            if (auto* s = n.GetComponent<Slider>()) return UIReadout::FormatNumber(s->normalizedValue());
             return std::nullopt;
         };
         r["fill"] = [](Node& n) -> std::optional<std::string> {
-            if (auto* i = n.GetComponent<Image>()) return UIInspect::FormatNumber(i->fillAmount);
+            if (auto* i = n.GetComponent<Image>()) return UIReadout::FormatNumber(i->fillAmount);
             return std::nullopt;
         };
         r["color"] = [](Node& n) -> std::optional<std::string> {
@@ -90,9 +90,9 @@ std::map<std::string, Reader>& Readers() {
             if (auto* s = n.GetComponent<Selectable>()) return Bool(s->IsInteractable());
             return std::nullopt;
         };
-        r["alpha"] = [](Node& n) { return std::optional(UIInspect::FormatNumber(CanvasGroup::AlphaOf(n))); };
+        r["alpha"] = [](Node& n) { return std::optional(UIReadout::FormatNumber(CanvasGroup::AlphaOf(n))); };
         r["fontSize"] = [](Node& n) -> std::optional<std::string> {
-            if (auto* t = TextOf(n)) return UIInspect::FormatNumber(t->fontSize);
+            if (auto* t = TextOf(n)) return UIReadout::FormatNumber(t->fontSize);
             return std::nullopt;
         };
         r["caret"] = [](Node& n) -> std::optional<std::string> {
@@ -138,7 +138,7 @@ bool ParseNumbers(const std::string& s, std::vector<double>& out) {
 }
 }  // namespace
 
-std::string UIInspect::FormatNumber(double v) {
+std::string UIReadout::FormatNumber(double v) {
     if (std::abs(v) < 0.00005) v = 0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f", v);
@@ -148,7 +148,7 @@ std::string UIInspect::FormatNumber(double v) {
     return s;
 }
 
-std::optional<std::string> UIInspect::Read(Node& node, const std::string& field, std::string& error) {
+std::optional<std::string> UIReadout::Read(Node& node, const std::string& field, std::string& error) {
     auto it = Readers().find(field);
     if (it == Readers().end()) {
         error = "unknown field '" + field + "' (one of";
@@ -161,17 +161,17 @@ std::optional<std::string> UIInspect::Read(Node& node, const std::string& field,
     return v;
 }
 
-void UIInspect::Expose(const std::string& field, std::function<std::optional<std::string>(Node&)> read) {
+void UIReadout::Expose(const std::string& field, std::function<std::optional<std::string>(Node&)> read) {
     Readers()[field] = std::move(read);
 }
 
-std::vector<std::string> UIInspect::Fields() {
+std::vector<std::string> UIReadout::Fields() {
     std::vector<std::string> out;
     for (auto& [name, _] : Readers()) out.push_back(name);
     return out;
 }
 
-bool UIInspect::Matches(const std::string& expected, const std::string& actual) {
+bool UIReadout::Matches(const std::string& expected, const std::string& actual) {
     if (expected == actual) return true;
     std::vector<double> e, a;
     if (ParseNumbers(expected, e) && ParseNumbers(actual, a)) {
@@ -192,7 +192,7 @@ bool UIInspect::Matches(const std::string& expected, const std::string& actual) 
     return false;
 }
 
-std::string UIInspect::Dump(Node& node, int indent) {
+std::string UIReadout::Dump(Node& node, int indent) {
     std::string line(static_cast<size_t>(indent) * 2, ' ');
     line += node.name();
     if (!node.activeSelf()) line += " [inactive]";

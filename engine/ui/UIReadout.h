@@ -13,7 +13,7 @@ namespace engine::ui {
 // Reads widget state by name, for the automation driver and for debugging: "active", "text",
 // "value", "fill", "color", "sprite", "interactable", "alpha", "fontSize", "caret", "focused",
 // "normalized", "position", "size", and any field a module exposes.
-class UIInspect {
+class UIReadout {
 public:
     // The value of FIELD on NODE as text; none (with ERROR) when the node has nothing to read.
     static std::optional<std::string> Read(Node& node, const std::string& field, std::string& error);
