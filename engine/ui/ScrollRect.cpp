@@ -123,31 +123,22 @@ void ScrollRect::SetNormalizedPosition(Vec2 position) {
     SetVerticalNormalizedPosition(position.y);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) {
-    RectTransform* c = content.get();
-    if (!c) return;
-    Bounds view = ViewBounds();
-    Bounds b = ContentBounds();
-    float range = b.size().x - view.size().x;
-    float wantMin = view.min.x - v * range;
-    Vec2 p = c->anchoredPosition();
-    p.x += wantMin - b.min.x;
-    SetContentPosition(p);
-    velocity.x = 0;
-    NotifyIfMoved();
-}
+void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(0, v); }
+void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(1, v); }
 
-void ScrollRect::SetVerticalNormalizedPosition(float v) {
+// Places the content so that V (0 at the left/bottom end, 1 at the right/top) of its overhang
+// along AXIS lies before the view; a new position stops any inertia on that axis.
+void ScrollRect::SetNormalizedAxis(int axis, float v) {
     RectTransform* c = content.get();
     if (!c) return;
     Bounds view = ViewBounds();
     Bounds b = ContentBounds();
-    float range = b.size().y - view.size().y;
-    float wantMin = view.min.y - v * range;
+    float range = b.size()[axis] - view.size()[axis];
+    float wantMin = view.min[axis] - v * range;
     Vec2 p = c->anchoredPosition();
-    p.y += wantMin - b.min.y;
+    p[axis] += wantMin - b.min[axis];
     SetContentPosition(p);
-    velocity.y = 0;
+    velocity[axis] = 0;
     NotifyIfMoved();
 }
 

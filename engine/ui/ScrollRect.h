@@ -52,6 +52,7 @@ public:
     void LateUpdate() override;
 
 private:
+    void SetNormalizedAxis(int axis, float v);
     struct Bounds {
         Vec2 min{0}, max{0};
         Vec2 size() const { return max - min; }
