@@ -26,8 +26,6 @@ struct LoadContext {
     std::string path;  // JSON path of the object being loaded ("/children/0/components/1/Gem")
     std::vector<std::string> errors;
     std::vector<Binding> bindings;
-    Node* templateRoot = nullptr;
-    Node* node = nullptr;  // node whose component is being loaded
 
     std::string Where(const std::string& member) const { return file + ": " + path + "/" + member; }
     void Fail(const std::string& member, const std::string& message) {

@@ -110,7 +110,6 @@ private:
             if (!n) return nullptr;
             n->SetName(name);
             active = nestedActive;
-            if (!isRoot) n->SetActive(nestedActive);
             if (j.contains("components") || j.contains("children"))
                 ctx.errors.push_back(ctx.file + ": " + path + ": a template instance takes no components or children");
         } else {
@@ -122,7 +121,6 @@ private:
             n = parent ? parent->CreateChild(name) : Node::Create(name);
             if (isRoot) n->SetActive(false);
         }
-        ctx.templateRoot = ctx.templateRoot ? ctx.templateRoot : n;
 
         if (j.contains("name") && j["name"].is_string()) n->SetName(j["name"].get<std::string>());
         if (j.contains("tag")) {
@@ -168,7 +166,6 @@ private:
                     }
                     Component* comp = n->AddComponentObject(entry->create());
                     ctx.path = cpath + "/" + type;
-                    ctx.node = n;
                     ComponentRegistry::LoadFields(*entry, *comp, c.begin().value(), ctx);
                 }
             }
@@ -178,16 +175,12 @@ private:
             if (!list.is_array()) {
                 ctx.errors.push_back(ctx.file + ": " + path + "/children: expected a list");
             } else {
-                for (size_t i = 0; i < list.size(); ++i) {
-                    bool childActive = true;
-                    Node* child = BuildNode(list[i], n, ctx, path + "/children/" + std::to_string(i), depth, false,
-                                            &childActive);
-                    (void)child;
-                }
+                for (size_t i = 0; i < list.size(); ++i)
+                    BuildNode(list[i], n, ctx, path + "/children/" + std::to_string(i), depth, false, nullptr);
             }
         }
+        // A template's root stays inactive until everything is bound; the caller activates it.
         if (isRoot) *desiredActive = active;
-        else if (!j.contains("template")) n->SetActive(active);
         else n->SetActive(active);
         return n;
     }
