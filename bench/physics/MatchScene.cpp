@@ -30,10 +30,15 @@ MatchScene::MatchScene() {
     for (int i = 0; i < kFighters; ++i) fighters.push_back({{u(-27, 27), 0, u(-27, 27)}});
     for (int i = 0; i < kGems; ++i) gems.push_back({{u(-28, 28), 0.5f, u(-28, 28)}, {0.6f, 0, 0}});
     for (int i = 0; i < kTriggers; ++i) triggers.push_back({{u(-25, 25), 1, u(-25, 25)}, {3, 2, 3}});
+    headings.resize(kFighters);
+    flights.resize(kWeapons);
 }
 
 glm::vec3 MatchScene::Heading(int fighter, int frame) const {
-    return Dir(Hash(static_cast<uint32_t>(fighter), static_cast<uint32_t>(frame / 120)));
+    const int period = frame / 120;
+    Cached& c = headings[static_cast<size_t>(fighter)];
+    if (c.period != period) c = {period, Dir(Hash(static_cast<uint32_t>(fighter), static_cast<uint32_t>(period)))};
+    return c.dir;
 }
 
 int MatchScene::Thrower(int weapon, int frame) const {
@@ -45,7 +50,11 @@ int MatchScene::Thrower(int weapon, int frame) const {
 
 glm::vec3 MatchScene::WeaponDir(int weapon, int frame) const {
     const int life = static_cast<int>(kWeaponLife / kDt);
-    return Dir(Hash(static_cast<uint32_t>(weapon) + 5000, static_cast<uint32_t>((frame + weapon) / life)));
+    const int period = (frame + weapon) / life;
+    Cached& c = flights[static_cast<size_t>(weapon)];
+    if (c.period != period)
+        c = {period, Dir(Hash(static_cast<uint32_t>(weapon) + 5000, static_cast<uint32_t>(period)))};
+    return c.dir;
 }
 
 }  // namespace bench

@@ -36,6 +36,15 @@ struct MatchScene {
     // Weapon W's launch at FRAME: the thrower's index and the flight direction.
     int Thrower(int weapon, int frame) const;
     glm::vec3 WeaponDir(int weapon, int frame) const;
+
+private:
+    // The script's directions only change when a heading or a flight period ends: each is worked
+    // out once per period, so that the frame loop measures the worlds rather than sines and hashes.
+    struct Cached {
+        int period = -1;
+        glm::vec3 dir{0};
+    };
+    mutable std::vector<Cached> headings, flights;
 };
 
 }  // namespace bench

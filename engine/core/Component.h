@@ -37,8 +37,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The bare versions note that the class has none of its own: a component whose class
+    // overrides neither leaves the frame loop's update list after its first frame.
+    virtual void Update() { inheritsUpdate = true; }
+    virtual void LateUpdate() { inheritsLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -57,6 +59,7 @@ private:
     bool live = false;         // awoken, enabled and active in the hierarchy
     bool startQueued = false;
     bool destroyQueued = false;
+    bool inheritsUpdate = false, inheritsLateUpdate = false;
     int updateIndex = -1;      // slot in the world's update list
     int routineCount = 0;
 };

@@ -97,7 +97,7 @@ void World::ScheduleLive(Component& c) {
         }
         return;
     }
-    if (c.updateIndex < 0) {
+    if (c.updateIndex < 0 && !(c.inheritsUpdate && c.inheritsLateUpdate)) {
         c.updateIndex = static_cast<int>(updateList.size());
         updateList.push_back(&c);
     }
@@ -124,7 +124,7 @@ void World::RunStarts() {
                 c->started = true;
                 c->Start();
             }
-            if (c->IsAlive() && c->live && c->updateIndex < 0) {
+            if (c->IsAlive() && c->live && c->updateIndex < 0 && !(c->inheritsUpdate && c->inheritsLateUpdate)) {
                 c->updateIndex = static_cast<int>(updateList.size());
                 updateList.push_back(c);
             }
@@ -137,7 +137,11 @@ void World::RunUpdates(bool late) {
     const size_t n = updateList.size();
     if (late) {
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList[i]) c->LateUpdate();
+            if (Component* c = updateList[i]) {
+                c->LateUpdate();
+                // Nothing of its own to run each frame: off the list.
+                if (updateList[i] == c && c->inheritsUpdate && c->inheritsLateUpdate) UnscheduleLive(*c);
+            }
     } else {
         for (size_t i = 0; i < n; ++i)
             if (Component* c = updateList[i]) c->Update();
