@@ -36,6 +36,13 @@ public:
     bool spawned = false;
 };
 
+// Runs only in LateUpdate, and one that runs nothing each frame.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { calls.push_back("late"); }
+};
+class Quiet : public Component {};
+
 class NodeLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +62,22 @@ TEST_F(NodeLifecycleTest, CallbacksRunInTheFrameOrder) {
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
                                                "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(NodeLifecycleTest, OnlyComponentsWithFrameCallsStayOnTheUpdateList) {
+    Node* n = Node::Create("a");
+    n->AddComponent<Quiet>();
+    auto* quiet = n->AddComponent<Quiet>();
+    n->AddComponent<LateOnly>();
+    Step();  // the first frame shows which classes have frame calls of their own
+    EXPECT_EQ(World::Get().updateListSize(), 1u);
+    // Enabled again, a quiet one does not come back.
+    quiet->SetEnabled(false);
+    quiet->SetEnabled(true);
+    Step();
+    Step();
+    EXPECT_EQ(World::Get().updateListSize(), 1u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late", "late", "late"}));
 }
 
 TEST_F(NodeLifecycleTest, InactiveNodeDefersAwakeUntilActivated) {
