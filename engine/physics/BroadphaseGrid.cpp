@@ -35,6 +35,8 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
     nz = std::max(1, static_cast<int>(std::ceil(ext.y * inv + 1e-4f)));
     nx = std::min(nx, kMaxCellsPerSide + 1);
     nz = std::min(nz, kMaxCellsPerSide + 1);
+    lastX = static_cast<float>(nx - 1);
+    lastZ = static_cast<float>(nz - 1);
     start.assign(static_cast<size_t>(nx * nz + 1), 0);
     masks.assign(static_cast<size_t>(nx * nz), 0);
     cellRange.resize(items.size() * 4);

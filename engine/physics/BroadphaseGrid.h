@@ -46,6 +46,7 @@ private:
     float cell = 4;
     float inv = 0.25f;
     int nx = 0, nz = 0;
+    float lastX = 0, lastZ = 0;  // nx - 1 and nz - 1
     std::vector<int> start;  // nx * nz + 1 offsets into entries
     std::vector<Entry> entries;
     std::vector<uint32_t> masks;  // layer bits present in each cell
@@ -55,13 +56,14 @@ private:
     std::vector<int> cursor;     // fill position per cell (scratch)
 };
 
+// Clamped as floats (which also takes care of NaN and of values beyond int range), then truncated.
 inline int BroadphaseGrid::CellX(float x) const {
-    int c = static_cast<int>((x - origin.x) * inv);
-    return c < 0 ? 0 : (c >= nx ? nx - 1 : c);
+    const float c = (x - origin.x) * inv;
+    return static_cast<int>(c > 0 ? (c < lastX ? c : lastX) : 0.0f);
 }
 inline int BroadphaseGrid::CellZ(float z) const {
-    int c = static_cast<int>((z - origin.y) * inv);
-    return c < 0 ? 0 : (c >= nz ? nz - 1 : c);
+    const float c = (z - origin.y) * inv;
+    return static_cast<int>(c > 0 ? (c < lastZ ? c : lastZ) : 0.0f);
 }
 
 template <class F>

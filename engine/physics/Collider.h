@@ -80,7 +80,7 @@ private:
     bool stepped = false;  // has been through a step, so stepShape is meaningful
     uint32_t queryStamp = 0;
     // Broadphase bookkeeping: colliders that stay put live in the world's still grid.
-    int stillSteps = 0;  // steps in a row it has not moved
+    uint32_t lastMoveStep = 0;  // the world's step count when it last moved
     bool inStillGrid = false;
     uint32_t stillLayerBit = 0;
     physics::Aabb2 stillBounds;

@@ -76,79 +76,136 @@ bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& t) {
     return true;
 }
 
-// A box grown by a radius, in the box's own frame: where a circle's centre touches a box. The
-// same region as ConfigurationObstacle gives for a circle against a box, without the polygon.
-struct RoundedBox {
-    Vec2 center, ax, az;
-    float hx, hz, r;
-};
-
-RoundedBox BoxRegion(const WorldShape& circle, const WorldShape& box, float extra) {
-    return {box.center, box.axisX, box.axisZ, box.half.x, box.half.y, circle.radius + box.radius + extra};
+// Where a point stands against a bare outline, before the outline is grown by any radius: the
+// distance to it (negative inside) and the outward normal. Growing the outline by r takes r off
+// the distance and keeps the normal, so a sweep's start test and the contact it then reports
+// share one measurement.
+PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the circle's centre
+    PlaneDistance out;
+    const float len = glm::length(rel);
+    out.distance = len;
+    out.normal = len > 1e-9f ? rel / len : Vec2(1, 0);
+    return out;
 }
 
-PlaneDistance SignedDistance(const RoundedBox& b, const Vec2& p) {
-    const Vec2 rel = p - b.center;
-    const float lx = glm::dot(rel, b.ax), lz = glm::dot(rel, b.az);
+// A box's outline, for a point at (LX, LZ) along the box's axes AX and AZ from its centre.
+PlaneDistance BoxOutline(const Vec2& ax, const Vec2& az, const Vec2& half, float lx, float lz) {
     const float sx = lx < 0 ? -1.0f : 1.0f, sz = lz < 0 ? -1.0f : 1.0f;
-    const float qx = std::abs(lx) - b.hx, qz = std::abs(lz) - b.hz;
+    const float qx = std::abs(lx) - half.x, qz = std::abs(lz) - half.y;
     PlaneDistance out;
     if (qx > 0 || qz > 0) {
         const float ox = std::max(qx, 0.0f), oz = std::max(qz, 0.0f);
         const float dist = std::sqrt(ox * ox + oz * oz);
-        out.distance = dist - b.r;
-        out.normal = dist > 1e-9f ? (b.ax * (sx * ox) + b.az * (sz * oz)) / dist : (qx > qz ? b.ax * sx : b.az * sz);
+        out.distance = dist;
+        out.normal = dist > 1e-9f ? (ax * (sx * ox) + az * (sz * oz)) / dist : (qx > qz ? ax * sx : az * sz);
     } else if (qx > qz) {
-        out.distance = qx - b.r;
-        out.normal = b.ax * sx;
+        out.distance = qx;
+        out.normal = ax * sx;
     } else {
-        out.distance = qz - b.r;
-        out.normal = b.az * sz;
+        out.distance = qz;
+        out.normal = az * sz;
     }
     return out;
 }
 
-bool RayEnter(const RoundedBox& b, const Vec2& p, const Vec2& d, float maxT, float& t, Vec2& normal) {
-    const PlaneDistance start = SignedDistance(b, p);
-    // On the boundary within rounding counts as inside, as for the polygon.
-    if (start.distance <= 1e-5f) {
+// On the boundary within rounding counts as inside: the edge and corner tests of an entry would
+// both reject a start that rounding puts a hair inside them.
+constexpr float kInsideTolerance = 1e-5f;
+
+// How a moving point meets a region: it misses it, enters it later, or starts inside.
+enum class Entry { Miss, Later, Inside };
+
+// A point at P moving by D against a circle at C grown by R. START gets the measure against the
+// bare centre; T and NORMAL the entry (t = 0 when inside).
+Entry EnterCircle(const Vec2& p, const Vec2& c, float r, const Vec2& d, float maxT, float& t, Vec2& normal,
+                  PlaneDistance& start) {
+    const Vec2 rel = p - c;
+    start = CircleOutline(rel);
+    if (start.distance - r <= kInsideTolerance) {
         t = 0;
         normal = start.normal;
-        return true;
+        return Entry::Inside;
     }
-    const Vec2 rel = p - b.center;
-    const Vec2 lp(glm::dot(rel, b.ax), glm::dot(rel, b.az));
-    const Vec2 ld(glm::dot(d, b.ax), glm::dot(d, b.az));
-    const float h[2] = {b.hx, b.hz};
+    // RayCircle, from a centre at the origin.
+    const float a = glm::dot(d, d);
+    const float b = glm::dot(rel, d);
+    if (a <= 0 || b >= 0) return Entry::Miss;
+    const float cc = glm::dot(rel, rel) - r * r;
+    const float disc = b * b - a * cc;
+    if (disc < 0) return Entry::Miss;
+    const float tc = (-b - std::sqrt(disc)) / a;
+    if (!(tc >= 0) || tc > maxT) return Entry::Miss;
+    t = tc;
+    normal = glm::normalize(glm::normalize(p + d * tc - c));
+    return Entry::Later;
+}
+
+// The first t >= 0 at which a point at LP moving by LD, both in a box's frame, enters the box of
+// half extents HALF grown by R, for a start outside it; infinity when it never does. LOCAL gets
+// the normal there, in the box's frame and not yet unit length.
+float BoxEntryTime(const Vec2& half, float r, const Vec2& lp, const Vec2& ld, Vec2& local) {
+    const float h[2] = {half.x, half.y};
     float best = kInf;
-    Vec2 bestLocal{1, 0};
+    local = Vec2(1, 0);
     // The flat sides, pushed out by the radius.
     for (int i = 0; i < 2; ++i) {
         const int k = 1 - i;
         if (ld[i] == 0) continue;
         const float side = ld[i] < 0 ? 1.0f : -1.0f;  // the face the ray runs into
-        const float te = (b.r - (side * lp[i] - h[i])) / (side * ld[i]);
+        const float te = (r - (side * lp[i] - h[i])) / (side * ld[i]);
         if (te < 0 || te >= best) continue;
         const float along = lp[k] + ld[k] * te;
         if (along < -h[k] || along > h[k]) continue;
         best = te;
-        bestLocal = Vec2(0);
-        bestLocal[i] = side;
+        local = Vec2(0);
+        local[i] = side;
     }
-    if (b.r > 0) {
+    if (r > 0) {
         for (int c = 0; c < 4; ++c) {
-            const Vec2 corner((c & 1) ? b.hx : -b.hx, (c & 2) ? b.hz : -b.hz);
+            const Vec2 corner((c & 1) ? half.x : -half.x, (c & 2) ? half.y : -half.y);
             float tc;
-            if (RayCircle(lp, ld, corner, b.r, tc) && tc >= 0 && tc < best) {
+            if (RayCircle(lp, ld, corner, r, tc) && tc >= 0 && tc < best) {
                 best = tc;
-                bestLocal = (lp + ld * tc - corner) / b.r;
+                local = (lp + ld * tc - corner) / r;
             }
         }
     }
-    if (best > maxT) return false;
+    return best;
+}
+
+// A box grown by a radius: where a circle's centre touches a box. The same region as
+// ConfigurationObstacle gives for a circle against a box, without the polygon.
+struct RoundedBox {
+    Vec2 center, ax, az, half;
+    float r;
+};
+
+// A point at P moving by D against a rounded box, as EnterCircle. LP and LD are P and D in the
+// box's frame, which the caller often has already.
+Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float maxT, float& t, Vec2& normal,
+               PlaneDistance& start) {
+    start = BoxOutline(b.ax, b.az, b.half, lp.x, lp.y);
+    if (start.distance - b.r <= kInsideTolerance) {
+        t = 0;
+        normal = start.normal;
+        return Entry::Inside;
+    }
+    Vec2 local;
+    const float best = BoxEntryTime(b.half, b.r, lp, ld, local);
+    if (best > maxT) return Entry::Miss;
     t = best;
-    normal = glm::normalize(b.ax * bestLocal.x + b.az * bestLocal.y);
-    return true;
+    normal = glm::normalize(b.ax * local.x + b.az * local.y);
+    return Entry::Later;
+}
+
+Vec2 InFrame(const Vec2& v, const Vec2& ax, const Vec2& az) {
+    return {glm::dot(v, ax), glm::dot(v, az)};
+}
+
+bool RayEnterBox(const RoundedBox& b, const Vec2& p, const Vec2& d, float maxT, float& t, Vec2& normal) {
+    PlaneDistance start;
+    return EnterBox(b, InFrame(p - b.center, b.ax, b.az), InFrame(d, b.ax, b.az), maxT, t, normal, start) !=
+           Entry::Miss;
 }
 
 bool CircleAgainstBox(const WorldShape& a, const WorldShape& b) {

@@ -13,47 +13,49 @@ int LayerOf(uint32_t layerBit) {
 }
 }  // namespace
 
-void MovingList::Build(const std::vector<BroadphaseGrid::Item>& items) {
-    // The last build's entries give the order to start from (slots renumbered since only cost a
-    // longer sort).
+void MovingList::Begin() {
+    ++build;
+    fresh.clear();
+    wide.clear();
+    maxWidth = 0;
+    layers = 0;
+}
+
+void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
+    layers |= layerBit;
+    const float width = bounds.max.x - bounds.min.x;
+    if (width > kWide) {
+        wide.push_back({bounds, slot, layerBit, LayerOf(layerBit)});
+        return;
+    }
+    maxWidth = std::max(maxWidth, width);
+    const size_t s = static_cast<size_t>(slot);
+    if (s >= items.size()) items.resize(s + 1);
+    SlotItem& it = items[s];
+    it.bounds = bounds;
+    it.layerBit = layerBit;
+    it.setIn = build;
+    if (it.listedIn != finished || finished == 0) fresh.push_back(slot);
+}
+
+void MovingList::Finish() {
     previous.swap(entries);
     entries.clear();
-    wide.clear();
-    float widest = 0;
-    uint32_t present = 0;
-    size_t narrow = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const BroadphaseGrid::Item& it = items[i];
-        const float width = it.bounds.max.x - it.bounds.min.x;
-        present |= it.layerBit;
-        if (width > kWide) {
-            wide.push_back({it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)});
-            continue;
-        }
-        widest = std::max(widest, width);
-        const size_t slot = static_cast<size_t>(it.slot);
-        if (slot >= place.size()) place.resize(slot + 1, -1);
-        place[slot] = static_cast<int>(i);
-        ++narrow;
+    SlotItem* const at = items.data();
+    const size_t count = items.size();
+    for (const Entry& e : previous) {
+        const size_t s = static_cast<size_t>(e.slot);
+        if (s >= count || at[s].setIn != build || at[s].listedIn == build) continue;
+        at[s].listedIn = build;
+        entries.push_back({at[s].bounds, e.slot, at[s].layerBit, LayerOf(at[s].layerBit)});
     }
-    maxWidth = widest;
-    layers = present;
-    entries.resize(narrow);
-    Entry* const out = entries.data();
-    int* const at = place.data();
-    const size_t places = place.size();
-    size_t filled = 0;
-    auto take = [&](int slot) {
-        if (static_cast<size_t>(slot) >= places) return;
-        int& index = at[static_cast<size_t>(slot)];
-        if (index < 0) return;
-        const BroadphaseGrid::Item& it = items[static_cast<size_t>(index)];
-        out[filled++] = {it.bounds, it.slot, it.layerBit, LayerOf(it.layerBit)};
-        index = -1;
-    };
-    for (const Entry& e : previous) take(e.slot);
-    if (filled < narrow)
-        for (const BroadphaseGrid::Item& it : items) take(it.slot);
+    for (int slot : fresh) {
+        SlotItem& it = at[static_cast<size_t>(slot)];
+        if (it.setIn != build || it.listedIn == build) continue;
+        it.listedIn = build;
+        entries.push_back({it.bounds, slot, it.layerBit, LayerOf(it.layerBit)});
+    }
+    finished = build;
     // Insertion sort while the order is nearly right; a shuffled list goes to the full sort.
     const size_t budget = 8 * entries.size() + 64;
     size_t shifts = 0;

@@ -14,7 +14,12 @@ class MovingList {
 public:
     static constexpr float kWide = 4.0f;
 
-    void Build(const std::vector<BroadphaseGrid::Item>& items);
+    // Rebuilding: Begin, Set for every mover of this step (each slot once), Finish. The list starts
+    // from the last build's order, which an insertion sort mends in about one pass. Begin may be
+    // called again before Finish to start over.
+    void Begin();
+    void Set(int slot, const Aabb2& bounds, uint32_t layerBit);
+    void Finish();
     // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet AREA.
     template <class F>
     void Query(const Aabb2& area, uint32_t mask, F&& visit) const;
@@ -35,12 +40,22 @@ public:
     };
 
 private:
+    // What Set said of a slot, and when it was last in the list.
+    struct SlotItem {
+        Aabb2 bounds;
+        uint32_t layerBit = 0;
+        uint32_t setIn = 0;   // the build that set it
+        uint32_t listedIn = 0;  // the last build that placed it in entries
+    };
+
     std::vector<Entry> entries;  // by bounds.min.x
     std::vector<Entry> wide;     // wider than kWide along x (long sweeps, teleports): always scanned
     float maxWidth = 0;          // widest entry along x: how far left of an area a match may start
     uint32_t layers = 0;         // every layer bit present
+    std::vector<SlotItem> items;  // by slot
+    std::vector<int> fresh;       // slots set in this build that the last list did not hold
     std::vector<Entry> previous;  // the last build's entries (scratch)
-    std::vector<int> place;       // per slot: index into the items being built, else -1 (scratch)
+    uint32_t build = 0, finished = 0;
 };
 
 template <class F>

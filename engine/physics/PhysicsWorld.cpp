@@ -102,7 +102,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.stepped = false;
     c.hasShape = false;
     c.bodyEpoch = 0;
-    c.stillSteps = 0;
+    c.lastMoveStep = stepCount;
     c.inStillGrid = false;
     colliders.push_back(&c);
     pending.push_back(&c);
@@ -246,13 +246,14 @@ void PhysicsWorld::Compact() {
     stillGridStale = true;
 }
 
-void PhysicsWorld::BuildGrids(bool useSweptBounds) {
+void PhysicsWorld::BuildGrids(bool forStep) {
     const size_t n = colliders.size();
     slotInfo.resize(n);
     slotStamp.resize(n, 0);
     int waiting = 0;
-    // The moving list's items are gathered on the way, which holds unless the still grid is rebuilt.
-    gridItems.clear();
+    if (forStep) movedSlots.clear();
+    // The moving list's members are set on the way, which holds unless the still grid is rebuilt.
+    moving.Begin();
     for (size_t i = 0; i < n; ++i) {
         Collider* c = colliders[i];
         SlotInfo& s = slotInfo[i];
@@ -261,55 +262,63 @@ void PhysicsWorld::BuildGrids(bool useSweptBounds) {
             s.moved = false;
             continue;
         }
+        if (forStep) {
+            RefreshBody(*c);
+            Sync(*c);
+            c->moved = Moved(*c);
+            if (c->moved) {
+                if (!c->stepped) c->stepShape = c->liveShape;
+                movedSlots.push_back(static_cast<int>(i));
+            } else {
+                c->stepShapeVersion = c->shapeVersion;  // back where it was, if it went anywhere
+            }
+        }
         s.live = true;
-        s.bounds = useSweptBounds && c->stepped ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
+        s.moved = forStep && c->moved;
+        s.bounds = s.moved ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
         s.layer = c->node().layer() & 31;
         s.layerBit = 1u << s.layer;
         s.bodyNode = c->bodyNode;
         s.trigger = c->isTrigger;
-        s.moved = useSweptBounds && c->moved;
         if (c->inStillGrid && (!(s.bounds == c->stillBounds) || s.layerBit != c->stillLayerBit)) {
-            // It moved (or changed layer) since it settled: the moving grid has it from now on, and
+            // It moved (or changed layer) since it settled: the moving list has it from now on, and
             // its old still-grid cells only name it as a candidate that the bounds test rejects.
             c->inStillGrid = false;
             ++stillGridLeft;
         }
-        if (useSweptBounds && !c->inStillGrid && !s.moved && c->stillSteps >= kStillAfterSteps) ++waiting;
+        const bool settled = forStep && !s.moved && StillSteps(*c) >= kStillAfterSteps;
+        if (settled && !c->inStillGrid) ++waiting;
         s.still = c->inStillGrid;
-        if (!s.still) gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+        if (!s.still) moving.Set(static_cast<int>(i), s.bounds, s.layerBit);
     }
-    if (useSweptBounds) ++stillGridAge;
+    if (forStep) ++stillGridAge;
     const int changes = waiting + stillGridLeft;
     const bool rebuildStill =
         stillGridStale ||
-        (useSweptBounds && changes > 0 && (changes >= kStillRebuildCount || stillGridAge >= kStillRebuildAge));
+        (forStep && changes > 0 && (changes >= kStillRebuildCount || stillGridAge >= kStillRebuildAge));
     if (rebuildStill) {
         gridItems.clear();
-        for (size_t i = 0; i < n; ++i) {
-            Collider* c = colliders[i];
-            if (!c) continue;
-            const SlotInfo& s = slotInfo[i];
-            const bool joins = useSweptBounds && !s.moved && c->stillSteps >= kStillAfterSteps;
-            if (!c->inStillGrid && !joins) continue;
-            c->inStillGrid = true;
-            c->stillBounds = s.bounds;
-            c->stillLayerBit = s.layerBit;
-            gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
-        }
-        stillGrid.Build(gridItems, 2.5f);
-        stillGridStale = false;
-        stillGridAge = 0;
-        stillGridLeft = 0;
-        gridItems.clear();
+        moving.Begin();
         for (size_t i = 0; i < n; ++i) {
             Collider* c = colliders[i];
             if (!c) continue;
             SlotInfo& s = slotInfo[i];
+            const bool joins = forStep && !s.moved && StillSteps(*c) >= kStillAfterSteps;
+            if (c->inStillGrid || joins) {
+                c->inStillGrid = true;
+                c->stillBounds = s.bounds;
+                c->stillLayerBit = s.layerBit;
+                gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+            }
             s.still = c->inStillGrid;
-            if (!s.still) gridItems.push_back({static_cast<int>(i), s.bounds, s.layerBit});
+            if (!s.still) moving.Set(static_cast<int>(i), s.bounds, s.layerBit);
         }
+        stillGrid.Build(gridItems, 4.0f);
+        stillGridStale = false;
+        stillGridAge = 0;
+        stillGridLeft = 0;
     }
-    moving.Build(gridItems);
+    moving.Finish();
     pending.clear();
 }
 
@@ -591,30 +600,27 @@ void PhysicsWorld::FindPairs(float dt) {
 
 void PhysicsWorld::Step(float dt) {
     Compact();
+    ++stepCount;
     bool dynamic = false;
     for (Rigidbody* rb : bodies) dynamic = dynamic || !rb->isKinematic;
-    for (Collider* c : colliders) {
-        if (!c) continue;
-        RefreshBody(*c);
-        Sync(*c);
-        if (!c->stepped) c->stepShape = c->liveShape;
-        if (!dynamic) c->moved = Moved(*c);
-    }
     if (dynamic) {
-        BuildGrids(false);
-        MoveRigidbodies(dt);
+        // Bodies move first, against everything where it stands now.
         for (Collider* c : colliders) {
             if (!c) continue;
+            RefreshBody(*c);
             Sync(*c);
-            c->moved = Moved(*c);
+            if (!c->stepped) c->stepShape = c->liveShape;
         }
+        BuildGrids(false);
+        MoveRigidbodies(dt);
     }
     BuildGrids(true);
     FindPairs(dt);
-    for (Collider* c : colliders) {
-        if (!c) continue;
-        c->stillSteps = c->moved ? 0 : std::min(c->stillSteps + 1, 1 << 20);
-        if (c->stepShapeVersion != c->shapeVersion || !c->stepped) c->stepShape = c->liveShape;
+    // The next step's sweeps start where these ended; what did not move is as it was.
+    for (int i : movedSlots) {
+        Collider* c = colliders[static_cast<size_t>(i)];
+        c->lastMoveStep = stepCount;
+        c->stepShape = c->liveShape;
         c->stepShapeVersion = c->shapeVersion;
         c->stepped = true;
     }

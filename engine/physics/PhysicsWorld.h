@@ -76,7 +76,12 @@ private:
         // Same version, same shape; a new version may still have come back to the same place.
         return !c.stepped || (c.shapeVersion != c.stepShapeVersion && !(c.liveShape == c.stepShape));
     }
-    void BuildGrids(bool useSweptBounds);
+    // Gathers each slot's pair-search facts and rebuilds the moving list (and the still grid when
+    // due). FORSTEP: the step's own pass, which also brings every collider up to date and finds
+    // what moved; otherwise a look at where things stand before the rigidbodies move.
+    void BuildGrids(bool forStep);
+    // Steps in a row C has not moved, up to the last one.
+    int StillSteps(const Collider& c) const { return static_cast<int>(stepCount - c.lastMoveStep - 1); }
     template <class F>
     void QueryGrids(const physics::Aabb2& area, uint32_t mask, F&& visit) const {
         stillGrid.Query(area, mask, visit);
@@ -123,6 +128,8 @@ private:
     std::vector<SlotInfo> slotInfo;
     std::vector<uint32_t> slotStamp;
     std::vector<physics::BroadphaseGrid::Item> gridItems;
+    std::vector<int> movedSlots;  // what moved in this step
+    uint32_t stepCount = 0;
 
     // Colliders that have not moved for a while sit in the still grid, rebuilt only when enough of
     // them came or went; the moving list is rebuilt every step and holds everything else.
