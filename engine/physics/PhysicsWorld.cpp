@@ -625,9 +625,20 @@ void PhysicsWorld::Step(float dt) {
         c->stepped = true;
     }
     if (!events.empty()) {
-        std::vector<PendingEvent> batch;
-        batch.swap(events);
-        Deliver(batch);
+        // A callback may step the world again, so each delivery takes buffers of its own; they go
+        // back to the spares for the next steps.
+        std::unique_ptr<Delivery> d;
+        if (spareDeliveries.empty()) {
+            d = std::make_unique<Delivery>();
+        } else {
+            d = std::move(spareDeliveries.back());
+            spareDeliveries.pop_back();
+        }
+        d->batch.swap(events);
+        Deliver(*d);
+        d->batch.clear();
+        d->receivers.clear();
+        spareDeliveries.push_back(std::move(d));
     }
 }
 
@@ -653,10 +664,10 @@ void PhysicsWorld::Receivers(Collider& c, std::vector<Ref<Component>>& out) {
     }
 }
 
-void PhysicsWorld::Deliver(std::vector<PendingEvent>& batch) {
-    std::vector<Ref<Component>> receivers;
-    Collision col;
-    for (PendingEvent& e : batch) {
+void PhysicsWorld::Deliver(Delivery& d) {
+    std::vector<Ref<Component>>& receivers = d.receivers;
+    Collision& col = d.collision;
+    for (PendingEvent& e : d.batch) {
         for (int side = 0; side < 2; ++side) {
             const Ref<Collider>& self = side == 0 ? e.a : e.b;
             const Ref<Collider>& other = side == 0 ? e.b : e.a;

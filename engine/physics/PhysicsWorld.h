@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MovingList.h"
 #include "engine/physics/Physics.h"
@@ -64,6 +65,12 @@ private:
         Vec3 relativeVelocity;
     };
 
+    struct Delivery {
+        std::vector<PendingEvent> batch;
+        std::vector<Ref<Component>> receivers;
+        Collision collision;
+    };
+
     PhysicsWorld() = default;
     void Compact();
     void RefreshBody(Collider& c) {
@@ -93,7 +100,7 @@ private:
     void FindPairs(float dt);
     const Pair* TouchingBefore(uint64_t key) const;
     void TestPair(size_t self, size_t other, float invDt);
-    void Deliver(std::vector<PendingEvent>& events);
+    void Deliver(Delivery& d);
     Rigidbody* BodyOf(Collider& c);
     void Receivers(Collider& c, std::vector<Ref<Component>>& out);
 
@@ -108,6 +115,7 @@ private:
     std::vector<Pair> pairs;  // touching at the last step, sorted by key
     std::vector<Pair> current;
     std::vector<PendingEvent> events;
+    std::vector<std::unique_ptr<Delivery>> spareDeliveries;
     std::vector<int> slotRemap;
     std::vector<Collider*> obstacles;
     std::vector<physics::WorldShape> obstacleShapes;
