@@ -8,6 +8,10 @@ namespace engine::physics {
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// The few small steps every sweep and contact runs through are inlined into each caller: the calls
+// themselves would cost about as much as the work.
+#define Hot [[gnu::always_inline]] inline
+
 float Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -80,7 +84,7 @@ bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& t) {
 // distance to it (negative inside) and the outward normal. Growing the outline by r takes r off
 // the distance and keeps the normal, so a sweep's start test and the contact it then reports
 // share one measurement.
-PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the circle's centre
+Hot PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the circle's centre
     PlaneDistance out;
     const float len = glm::length(rel);
     out.distance = len;
@@ -89,7 +93,7 @@ PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the circl
 }
 
 // A box's outline, for a point at (LX, LZ) along the box's axes AX and AZ from its centre.
-PlaneDistance BoxOutline(const Vec2& ax, const Vec2& az, const Vec2& half, float lx, float lz) {
+Hot PlaneDistance BoxOutline(const Vec2& ax, const Vec2& az, const Vec2& half, float lx, float lz) {
     const float sx = lx < 0 ? -1.0f : 1.0f, sz = lz < 0 ? -1.0f : 1.0f;
     const float qx = std::abs(lx) - half.x, qz = std::abs(lz) - half.y;
     PlaneDistance out;
@@ -117,8 +121,8 @@ enum class Entry { Miss, Later, Inside };
 
 // A point at P moving by D against a circle at C grown by R. START gets the measure against the
 // bare centre; T and NORMAL the entry (t = 0 when inside).
-Entry EnterCircle(const Vec2& p, const Vec2& c, float r, const Vec2& d, float maxT, float& t, Vec2& normal,
-                  PlaneDistance& start) {
+Hot Entry EnterCircle(const Vec2& p, const Vec2& c, float r, const Vec2& d, float maxT, float& t,
+                      Vec2& normal, PlaneDistance& start) {
     const Vec2 rel = p - c;
     start = CircleOutline(rel);
     if (start.distance - r <= kInsideTolerance) {
@@ -182,8 +186,8 @@ struct RoundedBox {
 
 // A point at P moving by D against a rounded box, as EnterCircle. LP and LD are P and D in the
 // box's frame, which the caller often has already.
-Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float maxT, float& t, Vec2& normal,
-               PlaneDistance& start) {
+Hot Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float maxT, float& t, Vec2& normal,
+                   PlaneDistance& start) {
     start = BoxOutline(b.ax, b.az, b.half, lp.x, lp.y);
     if (start.distance - b.r <= kInsideTolerance) {
         t = 0;
@@ -198,7 +202,7 @@ Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float maxT, 
     return Entry::Later;
 }
 
-Vec2 InFrame(const Vec2& v, const Vec2& ax, const Vec2& az) {
+Hot Vec2 InFrame(const Vec2& v, const Vec2& ax, const Vec2& az) {
     return {glm::dot(v, ax), glm::dot(v, az)};
 }
 
@@ -208,20 +212,7 @@ bool RayEnterBox(const RoundedBox& b, const Vec2& p, const Vec2& d, float maxT, 
            Entry::Miss;
 }
 
-bool CircleAgainstBox(const WorldShape& a, const WorldShape& b) {
-    return a.kind != ShapeKind::Box && b.kind == ShapeKind::Box;
-}
 }  // namespace
-
-void WorldShape::UpdateBounds() {
-    Vec2 ext;
-    if (kind == ShapeKind::Box) {
-        ext = glm::abs(axisX) * half.x + glm::abs(axisZ) * half.y;
-    } else {
-        ext = Vec2(radius);
-    }
-    bounds = {center - ext, center + ext};
-}
 
 WorldShape MakeBox(const Vec3& center, const Vec3& halfExtents, float yawDegrees) {
     WorldShape s;
@@ -290,10 +281,8 @@ RoundedPolygon ConfigurationObstacle(const WorldShape& mover, const WorldShape& 
 PlaneDistance SignedDistance(const RoundedPolygon& region, const Vec2& p) {
     PlaneDistance out;
     if (region.n == 1) {
-        const Vec2 d = p - region.v[0];
-        const float len = glm::length(d);
-        out.distance = len - region.r;
-        out.normal = len > 1e-9f ? d / len : Vec2(1, 0);
+        out = CircleOutline(p - region.v[0]);
+        out.distance -= region.r;
         return out;
     }
     float maxSide = -kInf;
@@ -337,45 +326,39 @@ PlaneDistance SignedDistance(const RoundedPolygon& region, const Vec2& p) {
 
 bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float maxT, float& t,
               Vec2& normal) {
+    if (region.n == 1) {
+        PlaneDistance start;
+        return EnterCircle(p, region.v[0], region.r, d, maxT, t, normal, start) != Entry::Miss;
+    }
     const PlaneDistance start = SignedDistance(region, p);
-    // On the boundary within rounding counts as inside: the edge and corner tests below would
-    // both reject a start that rounding puts a hair inside them.
-    if (start.distance <= 1e-5f) {
+    if (start.distance <= kInsideTolerance) {
         t = 0;
         normal = start.normal;
         return true;
     }
     float best = kInf;
     Vec2 bestNormal{1, 0};
-    if (region.n == 1) {
-        float tc;
-        if (RayCircle(p, d, region.v[0], region.r, tc) && tc >= 0) {
-            best = tc;
-            bestNormal = glm::normalize(p + d * tc - region.v[0]);
-        }
-    } else {
+    for (int i = 0; i < region.n; ++i) {
+        const Vec2& v0 = region.v[i];
+        const Vec2 e = region.v[(i + 1) % region.n] - v0;
+        const float len = glm::length(e);
+        if (len <= 1e-9f) continue;
+        const Vec2 nrm = Vec2(e.y, -e.x) / len;
+        const float denom = glm::dot(d, nrm);
+        if (denom >= 0) continue;
+        const float te = (region.r - glm::dot(p - v0, nrm)) / denom;
+        if (te < 0 || te >= best) continue;
+        const float u = glm::dot(p + d * te - v0, e) / len;
+        if (u < 0 || u > len) continue;
+        best = te;
+        bestNormal = nrm;
+    }
+    if (region.r > 0) {
         for (int i = 0; i < region.n; ++i) {
-            const Vec2& v0 = region.v[i];
-            const Vec2 e = region.v[(i + 1) % region.n] - v0;
-            const float len = glm::length(e);
-            if (len <= 1e-9f) continue;
-            const Vec2 nrm = Vec2(e.y, -e.x) / len;
-            const float denom = glm::dot(d, nrm);
-            if (denom >= 0) continue;
-            const float te = (region.r - glm::dot(p - v0, nrm)) / denom;
-            if (te < 0 || te >= best) continue;
-            const float u = glm::dot(p + d * te - v0, e) / len;
-            if (u < 0 || u > len) continue;
-            best = te;
-            bestNormal = nrm;
-        }
-        if (region.r > 0) {
-            for (int i = 0; i < region.n; ++i) {
-                float tc;
-                if (RayCircle(p, d, region.v[i], region.r, tc) && tc >= 0 && tc < best) {
-                    best = tc;
-                    bestNormal = (p + d * tc - region.v[i]) / region.r;
-                }
+            float tc;
+            if (RayCircle(p, d, region.v[i], region.r, tc) && tc >= 0 && tc < best) {
+                best = tc;
+                bestNormal = (p + d * tc - region.v[i]) / region.r;
             }
         }
     }
@@ -385,7 +368,8 @@ bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float 
     return true;
 }
 
-Vec2 Support(const WorldShape& a, const Vec2& u) {
+namespace {
+Hot Vec2 SupportOf(const WorldShape& a, const Vec2& u) {
     const float len = glm::length(u);
     if (len <= 1e-9f) return a.center;
     const Vec2 dir = u / len;
@@ -395,18 +379,16 @@ Vec2 Support(const WorldShape& a, const Vec2& u) {
            a.axisZ * (a.half.y * sign(glm::dot(dir, a.axisZ)));
 }
 
-namespace {
-Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separation, const WorldShape& b) {
-    const Vec2 p = Support(a, -n) - n * separation;
+Hot Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separation, const WorldShape& b) {
+    const Vec2 p = SupportOf(a, -n) - n * separation;
     const float lo = std::max(a.yMin, b.yMin), hi = std::min(a.yMax, b.yMax);
     const float y = lo <= hi ? (lo + hi) * 0.5f : (a.centerY + b.centerY) * 0.5f;
     return {p.x, y, p.y};
 }
-}  // namespace
 
-Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
-    const PlaneDistance h = CircleAgainstBox(a, b) ? SignedDistance(BoxRegion(a, b, 0), a.center)
-                                                   : SignedDistance(ConfigurationObstacle(a, b), a.center);
+// The contact of A and B given H, where A's centre stands against the region in which A touches B
+// on the ground plane (with no extra distance): the nearer of that and the height gap wins.
+Hot Contact ContactFrom(const WorldShape& a, const WorldShape& b, const PlaneDistance& h) {
     const float above = a.yMin - b.yMax;  // A over B
     const float below = b.yMin - a.yMax;  // A under B
     const float v = std::max(above, below);
@@ -424,66 +406,73 @@ Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
     return c;
 }
 
-bool SweepMayTouch(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra) {
-    // A within its bounding circle; the path of that circle against B's outline grown by it, in
-    // B's frame. Every margin errs on the side of "maybe".
-    const float ra = a.kind == ShapeKind::Box ? glm::length(a.half) : a.radius;
-    const float scale = std::max({1.0f, std::abs(a.center.x), std::abs(a.center.y), std::abs(b.center.x),
-                                  std::abs(b.center.y)});
-    const float grow = ra + b.radius + std::max(extra, 0.0f) + 1e-3f + 1e-5f * scale;
-    const Vec2 q0 = a.center - b.center;
-    const Vec2 q1 = q0 + Vec2(delta.x, delta.z);
-    Vec2 ax{1, 0}, az{0, 1}, half{0, 0};
-    if (b.kind == ShapeKind::Box) {
-        ax = b.axisX;
-        az = b.axisZ;
-        half = b.half;
-    }
-    const float x0 = glm::dot(q0, ax), x1 = glm::dot(q1, ax);
-    if (std::min(x0, x1) > half.x + grow || std::max(x0, x1) < -half.x - grow) return false;
-    const float z0 = glm::dot(q0, az), z1 = glm::dot(q1, az);
-    if (std::min(z0, z1) > half.y + grow || std::max(z0, z1) < -half.y - grow) return false;
-    return true;
+// The ground-plane measure of a circle A against B, or of anything against a circle B, that
+// ShapeContact needs: BoxOutline or CircleOutline with both radii taken off.
+Hot PlaneDistance CircleContactDistance(PlaneDistance outline, const WorldShape& a, const WorldShape& b) {
+    outline.distance -= a.radius + b.radius;
+    return outline;
+}
+}  // namespace
+
+Vec2 Support(const WorldShape& a, const Vec2& u) {
+    return SupportOf(a, u);
 }
 
-bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float& t,
-                 Contact& contact) {
-    // Height: the fractions of the move during which the two height ranges overlap.
+Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
+    if (a.kind == ShapeKind::Box)
+        return ContactFrom(a, b, SignedDistance(ConfigurationObstacle(a, b), a.center));
+    const Vec2 rel = a.center - b.center;
+    const PlaneDistance outline =
+        b.kind == ShapeKind::Box
+            ? BoxOutline(b.axisX, b.axisZ, b.half, glm::dot(rel, b.axisX), glm::dot(rel, b.axisZ))
+            : CircleOutline(rel);
+    return ContactFrom(a, b, CircleContactDistance(outline, a, b));
+}
+
+namespace {
+// The margin by which the bounding test of a sweep grows B's outline: A's bounding circle, B's
+// radius, the extra distance, and room for rounding at the scene's scale.
+Hot float SweepGrow(const WorldShape& a, const WorldShape& b, float extra) {
+    const float ra = a.kind == ShapeKind::Box ? glm::length(a.half) : a.radius;
+    const float scale = std::max(
+        {1.0f, std::abs(a.center.x), std::abs(a.center.y), std::abs(b.center.x), std::abs(b.center.y)});
+    return ra + b.radius + std::max(extra, 0.0f) + 1e-3f + 1e-5f * scale;
+}
+
+// True when the span [min(u0, u1), max(u0, u1)] comes within GROW of [-half, half].
+Hot bool SpanMeets(float u0, float u1, float half, float grow) {
+    return !(std::min(u0, u1) > half + grow || std::max(u0, u1) < -half - grow);
+}
+
+// The fractions [ty0, ty1] of the move DY during which the height ranges of A and B, grown by
+// EXTRA, overlap; false when they never do.
+Hot bool HeightWindow(const WorldShape& a, float dy, const WorldShape& b, float extra, float& ty0,
+                      float& ty1) {
     const float lo = b.yMin - (a.yMax + extra), hi = b.yMax - (a.yMin - extra);
-    float ty0 = 0, ty1 = 1;
-    if (std::abs(delta.y) <= 1e-9f) {
-        if (!(lo < 0 && 0 < hi)) return false;
-    } else {
-        float t1 = lo / delta.y, t2 = hi / delta.y;
-        if (t1 > t2) std::swap(t1, t2);
-        ty0 = std::max(0.0f, t1);
-        ty1 = std::min(1.0f, t2);
-        if (ty0 > ty1) return false;
-    }
-    if (!SweepMayTouch(a, delta, b, extra)) return false;
-    // Ground plane: when the outline centre enters the grown obstacle (a circle against a box has
-    // its own cheaper region).
-    const bool boxRegion = CircleAgainstBox(a, b);
-    RoundedPolygon region;
-    RoundedBox rounded;
-    if (boxRegion)
-        rounded = BoxRegion(a, b, extra);
-    else
-        region = ConfigurationObstacle(a, b, extra);
-    auto enter = [&](const Vec2& from, const Vec2& dir, float& tEnter, Vec2& normal) {
-        return boxRegion ? RayEnter(rounded, from, dir, 1.0f, tEnter, normal)
-                         : RayEnter(region, from, dir, 1.0f, tEnter, normal);
-    };
+    ty0 = 0;
+    ty1 = 1;
+    if (std::abs(dy) <= 1e-9f) return lo < 0 && 0 < hi;
+    float t1 = lo / dy, t2 = hi / dy;
+    if (t1 > t2) std::swap(t1, t2);
+    ty0 = std::max(0.0f, t1);
+    ty1 = std::min(1.0f, t2);
+    return !(ty0 > ty1);
+}
+
+// The rest of a sweep once the entry of A's centre into the grown region is known: ENTRY with TIN
+// and N2 (START is the measure at the start, for a centre that starts inside). ENTER_BACK runs an
+// entry from the end of the move backwards, for height ranges that meet only after the outlines do.
+template <class EnterBack>
+bool FinishSweep(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float ty0,
+                 float ty1, Entry entry, float tin, const Vec2& n2, const PlaneDistance& start,
+                 const EnterBack& enterBack, float& t, Contact& contact) {
+    if (entry == Entry::Miss) return false;
     const Vec2 d(delta.x, delta.z);
-    float tin;
-    Vec2 n2;
-    if (!enter(a.center, d, tin, n2)) return false;
     float tout = 1;
     if (ty0 > tin) {
         // The height ranges meet later; the outlines must still overlap then.
         float back;
-        Vec2 unused;
-        if (enter(a.center + d, -d, back, unused))
+        if (enterBack(a.center + d, -d, back))
             tout = 1 - back;
         else
             tout = tin;
@@ -491,15 +480,17 @@ bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, fl
     const float t0 = std::max(tin, ty0);
     if (t0 > std::min(tout, ty1)) return false;
     t = t0;
+    if (t <= 0) {
+        // Nothing has moved yet: the contact is the one as they stand.
+        contact = entry == Entry::Inside ? ContactFrom(a, b, CircleContactDistance(start, a, b))
+                                         : ShapeContact(a, b);
+        return true;
+    }
     WorldShape moved = a;
     moved.center += d * t;
     moved.centerY += delta.y * t;
     moved.yMin += delta.y * t;
     moved.yMax += delta.y * t;
-    if (t <= 0) {
-        contact = ShapeContact(moved, b);
-        return true;
-    }
     if (tin >= ty0) {
         contact.normal = Vec3(n2.x, 0, n2.y);
         contact.separation = extra;
@@ -513,23 +504,102 @@ bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, fl
     return true;
 }
 
+// A circle A against a circle B: the region is one circle around B's centre.
+bool SweepCircles(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float ty0,
+                  float ty1, float& t, Contact& contact) {
+    const Vec2 d(delta.x, delta.z);
+    const Vec2 q0 = a.center - b.center;
+    const Vec2 q1 = q0 + d;
+    const float grow = SweepGrow(a, b, extra);
+    if (!SpanMeets(q0.x, q1.x, 0, grow) || !SpanMeets(q0.y, q1.y, 0, grow)) return false;
+    const float r = a.radius + b.radius + extra;
+    float tin;
+    Vec2 n2;
+    PlaneDistance start;
+    const Entry entry = EnterCircle(a.center, b.center, r, d, 1.0f, tin, n2, start);
+    auto enterBack = [&](const Vec2& from, const Vec2& dir, float& back) {
+        Vec2 unused;
+        PlaneDistance unusedStart;
+        return EnterCircle(from, b.center, r, dir, 1.0f, back, unused, unusedStart) != Entry::Miss;
+    };
+    return FinishSweep(a, delta, b, extra, ty0, ty1, entry, tin, n2, start, enterBack, t, contact);
+}
+
+// A circle A against a box B, in the box's frame.
+bool SweepCircleBox(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float ty0,
+                    float ty1, float& t, Contact& contact) {
+    const Vec2 d(delta.x, delta.z);
+    const Vec2 q0 = a.center - b.center;
+    const Vec2 lp = InFrame(q0, b.axisX, b.axisZ);
+    const float grow = SweepGrow(a, b, extra);
+    const Vec2 q1 = q0 + d;
+    if (!SpanMeets(lp.x, glm::dot(q1, b.axisX), b.half.x, grow) ||
+        !SpanMeets(lp.y, glm::dot(q1, b.axisZ), b.half.y, grow))
+        return false;
+    const RoundedBox region{b.center, b.axisX, b.axisZ, b.half, a.radius + b.radius + extra};
+    float tin;
+    Vec2 n2;
+    PlaneDistance start;
+    const Entry entry = EnterBox(region, lp, InFrame(d, b.axisX, b.axisZ), 1.0f, tin, n2, start);
+    auto enterBack = [&](const Vec2& from, const Vec2& dir, float& back) {
+        Vec2 unused;
+        return RayEnterBox(region, from, dir, 1.0f, back, unused);
+    };
+    return FinishSweep(a, delta, b, extra, ty0, ty1, entry, tin, n2, start, enterBack, t, contact);
+}
+}  // namespace
+
+bool SweepMayTouch(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra) {
+    // A within its bounding circle; the path of that circle against B's outline grown by it, in
+    // B's frame. Every margin errs on the side of "maybe".
+    const float grow = SweepGrow(a, b, extra);
+    const Vec2 q0 = a.center - b.center;
+    const Vec2 q1 = q0 + Vec2(delta.x, delta.z);
+    Vec2 ax{1, 0}, az{0, 1}, half{0, 0};
+    if (b.kind == ShapeKind::Box) {
+        ax = b.axisX;
+        az = b.axisZ;
+        half = b.half;
+    }
+    return SpanMeets(glm::dot(q0, ax), glm::dot(q1, ax), half.x, grow) &&
+           SpanMeets(glm::dot(q0, az), glm::dot(q1, az), half.y, grow);
+}
+
+bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, float extra, float& t,
+                 Contact& contact) {
+    float ty0, ty1;
+    if (!HeightWindow(a, delta.y, b, extra, ty0, ty1)) return false;
+    // Ground plane: when the outline centre enters the grown obstacle. A circle has cheaper regions
+    // of its own against a circle or a box.
+    if (a.kind != ShapeKind::Box) {
+        return b.kind == ShapeKind::Box ? SweepCircleBox(a, delta, b, extra, ty0, ty1, t, contact)
+                                        : SweepCircles(a, delta, b, extra, ty0, ty1, t, contact);
+    }
+    if (!SweepMayTouch(a, delta, b, extra)) return false;
+    const RoundedPolygon region = ConfigurationObstacle(a, b, extra);
+    const Vec2 d(delta.x, delta.z);
+    float tin = 0;
+    Vec2 n2{1, 0};
+    const Entry entry = RayEnter(region, a.center, d, 1.0f, tin, n2) ? Entry::Later : Entry::Miss;
+    auto enterBack = [&](const Vec2& from, const Vec2& dir, float& back) {
+        Vec2 unused;
+        return RayEnter(region, from, dir, 1.0f, back, unused);
+    };
+    return FinishSweep(a, delta, b, extra, ty0, ty1, entry, tin, n2, PlaneDistance{}, enterBack, t, contact);
+}
+
 bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxDistance, float& t,
                   Vec3& normal) {
     if (s.kind == ShapeKind::Box) {
+        // Slabs along the box's axes and the vertical; the last slab entered names the face hit.
         const Vec2 rel(origin.x - s.center.x, origin.z - s.center.y);
         const Vec2 d2(dir.x, dir.z);
-        const float o[3] = {glm::dot(rel, s.axisX), origin.y - s.centerY, glm::dot(rel, s.axisZ)};
-        const float dv[3] = {glm::dot(d2, s.axisX), dir.y, glm::dot(d2, s.axisZ)};
-        const float h[3] = {s.half.x, (s.yMax - s.yMin) * 0.5f, s.half.y};
         float tmin = -kInf, tmax = kInf;
         int axis = -1;
         float sign = 1;
-        for (int i = 0; i < 3; ++i) {
-            if (std::abs(dv[i]) < 1e-12f) {
-                if (o[i] < -h[i] || o[i] > h[i]) return false;
-                continue;
-            }
-            float t1 = (-h[i] - o[i]) / dv[i], t2 = (h[i] - o[i]) / dv[i];
+        auto slab = [&](float o, float dv, float h, int i) {
+            if (std::abs(dv) < 1e-12f) return !(o < -h || o > h);
+            float t1 = (-h - o) / dv, t2 = (h - o) / dv;
             float s1 = -1;
             if (t1 > t2) {
                 std::swap(t1, t2);
@@ -541,8 +611,12 @@ bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, floa
                 sign = s1;
             }
             tmax = std::min(tmax, t2);
-            if (tmin > tmax) return false;
-        }
+            return !(tmin > tmax);
+        };
+        if (!slab(glm::dot(rel, s.axisX), glm::dot(d2, s.axisX), s.half.x, 0) ||
+            !slab(origin.y - s.centerY, dir.y, (s.yMax - s.yMin) * 0.5f, 1) ||
+            !slab(glm::dot(rel, s.axisZ), glm::dot(d2, s.axisZ), s.half.y, 2))
+            return false;
         if (axis < 0 || tmin < 0 || tmin > maxDistance) return false;  // starts inside or too far
         t = tmin;
         if (axis == 1)
@@ -598,5 +672,7 @@ bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, floa
     normal = bestNormal;
     return true;
 }
+
+#undef Hot
 
 }  // namespace engine::physics

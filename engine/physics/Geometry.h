@@ -28,9 +28,9 @@ struct WorldShape {
     float centerY = 0;  // middle of the height range
     float yMin = 0, yMax = 0;
     float halfHeight = 0;  // yMin and yMax are centerY -/+ this
-    float radius = 0;  // circle radius (sphere, capsule); 0 for boxes
-    Vec2 half{0, 0};   // box half extents along axisX and axisZ
-    Vec2 axisX{1, 0};  // box axes on the ground plane (unit)
+    float radius = 0;      // circle radius (sphere, capsule); 0 for boxes
+    Vec2 half{0, 0};       // box half extents along axisX and axisZ
+    Vec2 axisX{1, 0};      // box axes on the ground plane (unit)
     Vec2 axisZ{0, 1};
     Aabb2 bounds;
 
@@ -38,6 +38,13 @@ struct WorldShape {
     Vec3 Center3() const { return {center.x, centerY, center.y}; }
     bool operator==(const WorldShape&) const = default;
 };
+
+// Every moved collider asks for its bounds each step, so this stays inline.
+inline void WorldShape::UpdateBounds() {
+    const Vec2 ext =
+        kind == ShapeKind::Box ? glm::abs(axisX) * half.x + glm::abs(axisZ) * half.y : Vec2(radius);
+    bounds = {center - ext, center + ext};
+}
 
 WorldShape MakeBox(const Vec3& center, const Vec3& halfExtents, float yawDegrees);
 WorldShape MakeSphere(const Vec3& center, float radius);
