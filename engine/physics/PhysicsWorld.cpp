@@ -14,8 +14,9 @@ using physics::Aabb2;
 using physics::Contact;
 using physics::WorldShape;
 
-// Colliders may have moved since the grid was built (during updates); look this much further.
-constexpr float kQueryMargin = 1.0f;
+// Colliders may have moved since the grids were built (during updates); look this much further,
+// a frame of a fast mover (30 units/s at 60 frames/s).
+constexpr float kQueryMargin = 0.5f;
 // A collider that has not moved for this many steps moves over to the still grid.
 constexpr int kStillAfterSteps = 8;
 // The still grid is rebuilt once this many colliders wait to join or have left it, or once some
