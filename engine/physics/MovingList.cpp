@@ -8,9 +8,6 @@ bool Before(const MovingList::Entry& a, const MovingList::Entry& b) {
     // Ties by slot keep the order independent of how the list was sorted.
     return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.slot < b.slot);
 }
-int LayerOf(uint32_t layerBit) {
-    return std::countr_zero(layerBit | 0x80000000u);
-}
 }  // namespace
 
 void MovingList::Begin() {
@@ -19,23 +16,6 @@ void MovingList::Begin() {
     wide.clear();
     maxWidth = 0;
     layers = 0;
-}
-
-void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
-    layers |= layerBit;
-    const float width = bounds.max.x - bounds.min.x;
-    if (width > kWide) {
-        wide.push_back({bounds, slot, layerBit, LayerOf(layerBit)});
-        return;
-    }
-    maxWidth = std::max(maxWidth, width);
-    const size_t s = static_cast<size_t>(slot);
-    if (s >= items.size()) items.resize(s + 1);
-    SlotItem& it = items[s];
-    it.bounds = bounds;
-    it.layerBit = layerBit;
-    it.setIn = build;
-    if (it.listedIn != finished || finished == 0) fresh.push_back(slot);
 }
 
 void MovingList::Finish() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
         uint32_t layerBit;
         int layer;
     };
+    static int LayerOf(uint32_t layerBit) { return std::countr_zero(layerBit | 0x80000000u); }
 
 private:
     // What Set said of a slot, and when it was last in the list.
@@ -57,6 +59,23 @@ private:
     std::vector<Entry> previous;  // the last build's entries (scratch)
     uint32_t build = 0, finished = 0;
 };
+
+inline void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
+    layers |= layerBit;
+    const float width = bounds.max.x - bounds.min.x;
+    if (width > kWide) {
+        wide.push_back({bounds, slot, layerBit, LayerOf(layerBit)});
+        return;
+    }
+    maxWidth = std::max(maxWidth, width);
+    const size_t s = static_cast<size_t>(slot);
+    if (s >= items.size()) items.resize(s + 1);
+    SlotItem& it = items[s];
+    it.bounds = bounds;
+    it.layerBit = layerBit;
+    it.setIn = build;
+    if (it.listedIn != finished || finished == 0) fresh.push_back(slot);
+}
 
 template <class F>
 void MovingList::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
