@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace engine::physics {
 namespace {
 
@@ -84,6 +86,100 @@ TEST(GeometryTest, SweepDownOntoBoxTopGivesUpwardNormal) {
     ASSERT_TRUE(SweepShapes(MakeSphere({0, 3, 0}, 0.5f), {0, -3, 0}, crate, 0, t, c));
     EXPECT_NEAR(t, 0.5f, 1e-4f);
     ExpectNear(c.normal, {0, 1, 0});
+}
+
+struct SweepCase {
+    const char* name;
+    WorldShape a;
+    Vec3 delta;
+    WorldShape b;
+    bool hit;
+    float t;
+    Vec3 normal;
+};
+
+TEST(GeometryTest, CircleSweepsAgainstBoxesAndCircles) {
+    const WorldShape wall = MakeBox({0, 1, 0}, {1, 1, 0.5f}, 0);
+    const WorldShape turned = MakeBox({0, 1, 0}, {1, 1, 0.5f}, 90);  // 1 deep along x, 2 wide along z
+    const WorldShape post = MakeCapsule({0, 1, 0}, 0.5f, 2);
+    const float s = std::sqrt(0.5f);
+    const std::vector<SweepCase> cases = {
+        {"onto a face", MakeCapsule({0, 1, 3}, 0.5f, 2), {0, 0, -4}, wall, true, 0.5f, {0, 0, 1}},
+        {"onto a turned face", MakeSphere({3, 1, 0}, 0.5f), {-4, 0, 0}, turned, true, 0.5f, {1, 0, 0}},
+        // The centre path passes the corner at (1, 0.5) within the radius: the rounded corner is hit.
+        {"onto a corner",
+         MakeSphere({1 + 0.5f * s - 2, 1, 0.5f + 0.5f * s + 2}, 0.5f),
+         {4, 0, -4},
+         wall,
+         true,
+         0.5f,
+         {s, 0, s}},
+        {"past a corner", MakeSphere({1.6f, 1, 3}, 0.5f), {0, 0, -6}, wall, false, 0, {}},
+        {"falls short", MakeSphere({0, 1, 3}, 0.5f), {0, 0, -1.9f}, wall, false, 0, {}},
+        {"away from a face it touches", MakeSphere({0, 1, 1}, 0.5f), {0, 0, 1}, wall, true, 0, {0, 0, 1}},
+        {"starting inside a box", MakeSphere({0.2f, 1, 0.3f}, 0.5f), {1, 0, 0}, wall, true, 0, {0, 0, 1}},
+        {"onto a circle", MakeSphere({3, 1, 0}, 0.5f), {-4, 0, 0}, post, true, 0.5f, {1, 0, 0}},
+        {"past a circle", MakeSphere({3, 1, 1.01f}, 0.5f), {-6, 0, 0}, post, false, 0, {}},
+        {"circles overlapping", MakeCapsule({0, 1, 0.8f}, 0.5f, 2), {0, 0, -1}, post, true, 0, {0, 0, 1}},
+        {"dropping onto a circle's top",
+         MakeSphere({0, 3, 0}, 0.5f),
+         {0, -3, 0},
+         post,
+         true,
+         0.5f / 3,
+         {0, 1, 0}},
+        {"passing over a box", MakeSphere({0, 3, 3}, 0.5f), {0, 0, -6}, wall, false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float t = -1;
+        Contact k;
+        ASSERT_EQ(SweepShapes(c.a, c.delta, c.b, 0, t, k), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(t, c.t, 1e-4f);
+        ExpectNear(k.normal, c.normal);
+    }
+}
+
+// Circles take their own regions against boxes and circles; the general rounded polygon must agree.
+TEST(GeometryTest, CircleSweepsAndContactsAgreeWithTheGeneralRegion) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int hits = 0, starts = 0;
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        // Tall obstacles, so that the ground plane decides everything.
+        const WorldShape b = i % 3 == 0
+                                 ? MakeCapsule({uniform(-1, 1), 0, uniform(-1, 1)}, uniform(0.1f, 1.5f), 20)
+                                 : MakeBox({uniform(-1, 1), 0, uniform(-1, 1)},
+                                           {uniform(0.05f, 2), 10, uniform(0.05f, 2)}, uniform(0, 360));
+        const Vec3 at(uniform(-4, 4), 0, uniform(-4, 4));
+        const WorldShape a =
+            i % 2 ? MakeSphere(at, uniform(0.2f, 1)) : MakeCapsule(at, uniform(0.2f, 1), 2);
+        const Vec3 delta(uniform(-5, 5), 0, uniform(-5, 5));
+        const float extra = i % 4 == 0 ? 0.0f : uniform(0, 0.1f);
+
+        const RoundedPolygon region = ConfigurationObstacle(a, b, extra);
+        float tRef = -1;
+        Vec2 nRef;
+        const bool hitRef = RayEnter(region, a.center, Vec2(delta.x, delta.z), 1, tRef, nRef);
+        float t = -1;
+        Contact k;
+        ASSERT_EQ(SweepShapes(a, delta, b, extra, t, k), hitRef);
+        if (hitRef) {
+            ++hits;
+            EXPECT_NEAR(t, tRef, 1e-4f);
+            ExpectNear(k.normal, {nRef.x, 0, nRef.y});
+            if (t == 0) ++starts;
+        }
+        const PlaneDistance apart = SignedDistance(ConfigurationObstacle(a, b), a.center);
+        const Contact now = ShapeContact(a, b);
+        EXPECT_NEAR(now.separation, apart.distance, 1e-4f);
+        ExpectNear(now.normal, {apart.normal.x, 0, apart.normal.y});
+    }
+    // The scenes really cover entries later in the move and starts in contact.
+    EXPECT_GT(hits - starts, 300);
+    EXPECT_GT(starts, 100);
 }
 
 struct RayCase {
