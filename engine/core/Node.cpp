@@ -190,15 +190,16 @@ std::string Node::Path() const {
     return path;
 }
 
-void Node::MarkTransformDirty() {
+void Node::MarkTransformDirty(bool rootMoved) {
     worldDirty = true;
     ++version;
-    for (auto& c : children) c->MarkTransformDirty();
+    if (!rootMoved) ++layout;
+    for (auto& c : children) c->MarkTransformDirty(rootMoved);
 }
 
 void Node::SetLocalPosition(const Vec3& p) {
     localPos = p;
-    MarkTransformDirty();
+    MarkTransformDirty(parentNode == nullptr);
 }
 void Node::SetLocalRotation(const Quat& q) {
     localRot = glm::normalize(q);
@@ -239,7 +240,7 @@ Vec3 Node::lossyScale() const {
 void Node::SetPosition(const Vec3& p) {
     if (parentNode) localPos = Vec3(glm::inverse(parentNode->localToWorldMatrix()) * Vec4(p, 1));
     else localPos = p;
-    MarkTransformDirty();
+    MarkTransformDirty(parentNode == nullptr);
 }
 
 void Node::SetRotation(const Quat& q) {

@@ -80,6 +80,9 @@ public:
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
     // Bumped whenever this node's world pose may have changed.
     uint32_t transformVersion() const { return version; }
+    // Bumped on every change but one: its root moving (without turning or scaling). While it stays,
+    // the node keeps its offset from its root and its world rotation and scale.
+    uint32_t layoutVersion() const { return layout; }
 
     // Components.
     template <class T, class... Args>
@@ -104,7 +107,8 @@ private:
     friend class Component;
     explicit Node(std::string name);
 
-    void MarkTransformDirty();
+    // ROOTMOVED: only the root's position changed, which keeps every layout.
+    void MarkTransformDirty(bool rootMoved = false);
     void RefreshActive(bool parentActive);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -126,6 +130,7 @@ private:
     mutable Mat4 worldMatrix{1.0f};
     mutable bool worldDirty = true;
     uint32_t version = 0;
+    uint32_t layout = 0;
 };
 
 // Destroys NODE (children and components go with it) at the end of the current frame.

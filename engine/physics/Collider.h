@@ -59,18 +59,11 @@ private:
     Vec3 cachedCenter{0, 0, 0};
     Vec4 cachedParams{0, 0, 0, 0};
     Vec3 cachedAxes[3] = {};  // the node's world axes (rotation and scale) the shape was made for
-    // The node and its parents up to the root as they were for the shape: while only the root's
-    // position changes, the shape's centre keeps its offset from it.
-    struct ChainLink {
-        const Node* node;
-        Quat rotation;
-        Vec3 scale;
-        Vec3 position;
-    };
-    static constexpr int kMaxChain = 3;
-    ChainLink chain[kMaxChain] = {};
-    int chainLength = 0;  // 0: not known (or deeper than kMaxChain)
-    Vec3 chainOffset{0, 0, 0};
+    // The node's root and the node's layout version the shape was made for: while the layout
+    // stays, only the root moved and the shape's centre keeps its offset from it.
+    const Node* root = nullptr;  // nullptr: not known
+    uint32_t cachedLayout = 0;
+    Vec3 rootOffset{0, 0, 0};
     // Who this collider moves with, cached until rigidbodies or controllers come and go.
     Rigidbody* body = nullptr;
     Node* bodyNode = nullptr;  // node of the rigidbody or character controller it belongs to

@@ -161,34 +161,18 @@ void PhysicsWorld::Resync(Collider& c, bool sameShape) {
         s.UpdateBounds();
         ++c.shapeVersion;
     };
-    if (sameShape && c.chainLength > 0) {
-        // Only the root moved: no need for the node's world matrix.
-        const Node* at = &n;
-        bool same = true;
-        for (int k = 0; k < c.chainLength && same; ++k) {
-            const Collider::ChainLink& link = c.chain[k];
-            const bool root = k + 1 == c.chainLength;
-            same = at == link.node && at->localRotation() == link.rotation && at->localScale() == link.scale &&
-                   (root ? at->parent() == nullptr : at->localPosition() == link.position);
-            if (!root) at = at->parent();
-        }
-        if (same) {
-            place(at->localPosition() + c.chainOffset);
-            c.cachedVersion = version;
-            return;
-        }
+    if (sameShape && c.root && n.layoutVersion() == c.cachedLayout) {
+        place(c.root->localPosition() + c.rootOffset);
+        c.cachedVersion = version;
+        return;
     }
     const Mat4& m = n.localToWorldMatrix();
     auto remember = [&](const Vec3& p) {
-        c.chainLength = 0;
-        const Node* at = &n;
-        for (int k = 0; k < Collider::kMaxChain && at; ++k, at = at->parent()) {
-            c.chain[k] = {at, at->localRotation(), at->localScale(), at->localPosition()};
-            if (!at->parent()) {
-                c.chainLength = k + 1;
-                c.chainOffset = p - at->localPosition();
-            }
-        }
+        const Node* root = &n;
+        while (root->parent()) root = root->parent();
+        c.root = root;
+        c.rootOffset = p - root->localPosition();
+        c.cachedLayout = n.layoutVersion();
     };
     if (sameShape && Vec3(m[0]) == c.cachedAxes[0] && Vec3(m[1]) == c.cachedAxes[1] &&
         Vec3(m[2]) == c.cachedAxes[2]) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,37 @@ TEST_F(NodeLifecycleTest, ReparentingKeepsWorldPoseAndSiblingOrderIsAdjustable) 
     EXPECT_EQ(World::Get().FindNode("a/c"), c);
     // Heading 90 turns forward (+z) to +x.
     EXPECT_NEAR(a->forward().x, 1, 1e-5);
+}
+
+TEST_F(NodeLifecycleTest, LayoutVersionStaysWhileOnlyTheRootMoves) {
+    Node* root = Node::Create("root");
+    Node* arm = root->CreateChild("arm");
+    Node* other = Node::Create("other");
+    auto layouts = [&] { return std::vector<uint32_t>{root->layoutVersion(), arm->layoutVersion()}; };
+    const auto start = layouts();
+    const uint32_t armPose = arm->transformVersion();
+    root->SetPosition({1, 2, 3});
+    root->SetLocalPosition({4, 5, 6});
+    EXPECT_EQ(layouts(), start);
+    EXPECT_NE(arm->transformVersion(), armPose);
+    // Everything else changes the layout of the node and what hangs below it.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root turned", [&] { root->SetEulerAngles({0, 30, 0}); }},
+        {"root scaled", [&] { root->SetLocalScale({2, 2, 2}); }},
+        {"arm moved on the root", [&] { arm->SetLocalPosition({1, 0, 0}); }},
+        {"arm placed in the world", [&] { arm->SetPosition({0, 0, 9}); }},
+        {"arm given another root", [&] { arm->SetParent(other); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = arm->layoutVersion();
+        c.apply();
+        EXPECT_NE(arm->layoutVersion(), before);
+    }
 }
 
 TEST_F(NodeLifecycleTest, EulerAnglesRoundTrip) {
