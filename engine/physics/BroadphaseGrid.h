@@ -73,13 +73,19 @@ void BroadphaseGrid::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
     if (nx == 0 || !(layers & mask)) return;
     const int x0 = CellX(area.min.x), x1 = CellX(area.max.x);
     const int z0 = CellZ(area.min.y), z1 = CellZ(area.max.y);
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const int c = z * nx + x;
-            if (!(masks[c] & mask)) continue;
-            for (int i = start[c]; i < start[c + 1]; ++i)
-                if ((entries[i].layerBit & mask) && entries[i].bounds.Overlaps(area)) visit(entries[i].slot);
+    // Local pointers: VISIT may write anywhere, and the grid's arrays need not be reloaded after it.
+    const uint32_t* const cellMasks = masks.data();
+    const int* const cellStart = start.data();
+    const Entry* const cellEntries = entries.data();
+    for (int z = z0; z <= z1; ++z) {
+        const int row = z * nx;
+        for (int c = row + x0; c <= row + x1; ++c) {
+            if (!(cellMasks[c] & mask)) continue;
+            const Entry* const end = cellEntries + cellStart[c + 1];
+            for (const Entry* e = cellEntries + cellStart[c]; e != end; ++e)
+                if ((e->layerBit & mask) && e->bounds.Overlaps(area)) visit(e->slot);
         }
+    }
 }
 
 template <class F, class S>
