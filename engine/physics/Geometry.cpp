@@ -588,45 +588,11 @@ bool SweepShapes(const WorldShape& a, const Vec3& delta, const WorldShape& b, fl
     return FinishSweep(a, delta, b, extra, ty0, ty1, entry, tin, n2, PlaneDistance{}, enterBack, t, contact);
 }
 
-bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxDistance, float& t,
-                  Vec3& normal) {
-    if (s.kind == ShapeKind::Box) {
-        // Slabs along the box's axes and the vertical; the last slab entered names the face hit.
-        const Vec2 rel(origin.x - s.center.x, origin.z - s.center.y);
-        const Vec2 d2(dir.x, dir.z);
-        float tmin = -kInf, tmax = kInf;
-        int axis = -1;
-        float sign = 1;
-        auto slab = [&](float o, float dv, float h, int i) {
-            if (std::abs(dv) < 1e-12f) return !(o < -h || o > h);
-            float t1 = (-h - o) / dv, t2 = (h - o) / dv;
-            float s1 = -1;
-            if (t1 > t2) {
-                std::swap(t1, t2);
-                s1 = 1;
-            }
-            if (t1 > tmin) {
-                tmin = t1;
-                axis = i;
-                sign = s1;
-            }
-            tmax = std::min(tmax, t2);
-            return !(tmin > tmax);
-        };
-        if (!slab(glm::dot(rel, s.axisX), glm::dot(d2, s.axisX), s.half.x, 0) ||
-            !slab(origin.y - s.centerY, dir.y, (s.yMax - s.yMin) * 0.5f, 1) ||
-            !slab(glm::dot(rel, s.axisZ), glm::dot(d2, s.axisZ), s.half.y, 2))
-            return false;
-        if (axis < 0 || tmin < 0 || tmin > maxDistance) return false;  // starts inside or too far
-        t = tmin;
-        if (axis == 1)
-            normal = Vec3(0, sign, 0);
-        else {
-            const Vec2 a = (axis == 0 ? s.axisX : s.axisZ) * sign;
-            normal = Vec3(a.x, 0, a.y);
-        }
-        return true;
-    }
+namespace {
+// Rays against spheres and capsules, kept out of line so that the ray against a box, the common
+// case, does not pay for their registers.
+[[gnu::noinline]] bool RaycastRound(const WorldShape& s, const Vec3& origin, const Vec3& dir,
+                                    float maxDistance, float& t, Vec3& normal) {
     if (s.kind == ShapeKind::Sphere) {
         const Vec3 c = s.Center3();
         if (glm::dot(origin - c, origin - c) <= s.radius * s.radius) return false;
@@ -671,6 +637,49 @@ bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, floa
     t = best;
     normal = bestNormal;
     return true;
+}
+}  // namespace
+
+bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxDistance, float& t,
+                  Vec3& normal) {
+    if (s.kind == ShapeKind::Box) {
+        // Slabs along the box's axes and the vertical; the last slab entered names the face hit.
+        const Vec2 rel(origin.x - s.center.x, origin.z - s.center.y);
+        const Vec2 d2(dir.x, dir.z);
+        float tmin = -kInf, tmax = kInf;
+        int axis = -1;
+        float sign = 1;
+        auto slab = [&](float o, float dv, float h, int i) {
+            if (std::abs(dv) < 1e-12f) return !(o < -h || o > h);
+            float t1 = (-h - o) / dv, t2 = (h - o) / dv;
+            float s1 = -1;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+                s1 = 1;
+            }
+            if (t1 > tmin) {
+                tmin = t1;
+                axis = i;
+                sign = s1;
+            }
+            tmax = std::min(tmax, t2);
+            return !(tmin > tmax);
+        };
+        if (!slab(glm::dot(rel, s.axisX), glm::dot(d2, s.axisX), s.half.x, 0) ||
+            !slab(origin.y - s.centerY, dir.y, (s.yMax - s.yMin) * 0.5f, 1) ||
+            !slab(glm::dot(rel, s.axisZ), glm::dot(d2, s.axisZ), s.half.y, 2))
+            return false;
+        if (axis < 0 || tmin < 0 || tmin > maxDistance) return false;  // starts inside or too far
+        t = tmin;
+        if (axis == 1)
+            normal = Vec3(0, sign, 0);
+        else {
+            const Vec2 a = (axis == 0 ? s.axisX : s.axisZ) * sign;
+            normal = Vec3(a.x, 0, a.y);
+        }
+        return true;
+    }
+    return RaycastRound(s, origin, dir, maxDistance, t, normal);
 }
 
 #undef Hot
