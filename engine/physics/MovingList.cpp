@@ -18,6 +18,23 @@ void MovingList::Begin() {
     layers = 0;
 }
 
+void MovingList::SetRarely(int slot, const Aabb2& bounds, uint32_t layerBit) {
+    layers |= layerBit;
+    const float width = bounds.max.x - bounds.min.x;
+    if (width > kWide) {
+        wide.push_back({bounds, slot, layerBit, LayerOf(layerBit)});
+        return;
+    }
+    maxWidth = std::max(maxWidth, width);
+    const size_t s = static_cast<size_t>(slot);
+    if (s >= items.size()) items.resize(s + 1);
+    SlotItem& it = items[s];
+    it.bounds = bounds;
+    it.layerBit = layerBit;
+    it.setIn = build;
+    if (it.listedIn != finished || finished == 0) fresh.push_back(slot);
+}
+
 void MovingList::Finish() {
     previous.swap(entries);
     entries.clear();

@@ -42,6 +42,8 @@ public:
     static int LayerOf(uint32_t layerBit) { return std::countr_zero(layerBit | 0x80000000u); }
 
 private:
+    void SetRarely(int slot, const Aabb2& bounds, uint32_t layerBit);
+
     // What Set said of a slot, and when it was last in the list.
     struct SlotItem {
         Aabb2 bounds;
@@ -61,20 +63,19 @@ private:
 };
 
 inline void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
-    layers |= layerBit;
+    const size_t s = static_cast<size_t>(slot);
     const float width = bounds.max.x - bounds.min.x;
-    if (width > kWide) {
-        wide.push_back({bounds, slot, layerBit, LayerOf(layerBit)});
+    if (width > kWide || s >= items.size() || items[s].listedIn != finished || finished == 0) {
+        SetRarely(slot, bounds, layerBit);
         return;
     }
-    maxWidth = std::max(maxWidth, width);
-    const size_t s = static_cast<size_t>(slot);
-    if (s >= items.size()) items.resize(s + 1);
+    // The common case: a member of the last list, narrow as before.
+    layers |= layerBit;
+    maxWidth = width > maxWidth ? width : maxWidth;
     SlotItem& it = items[s];
     it.bounds = bounds;
     it.layerBit = layerBit;
     it.setIn = build;
-    if (it.listedIn != finished || finished == 0) fresh.push_back(slot);
 }
 
 template <class F>

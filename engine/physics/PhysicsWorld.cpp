@@ -540,8 +540,8 @@ void PhysicsWorld::FindPairs(float dt) {
     const size_t n = colliders.size();  // as many as slotInfo and slotStamp hold
     SlotInfo* const info = slotInfo.data();
     uint32_t* const stamps = slotStamp.data();
-    for (size_t i = 0; i < n; ++i) {
-        if (!info[i].moved) continue;  // empty slots never moved
+    for (const int movedSlot : movedSlots) {
+        const size_t i = static_cast<size_t>(movedSlot);
         const SlotInfo& self = info[i];
         const Aabb2 area = self.bounds.Expanded(offset);
         const uint32_t stamp = ++queryStamp;
