@@ -29,29 +29,31 @@ void MovingList::SetRarely(int slot, const Aabb2& bounds, uint32_t layerBit) {
     const size_t s = static_cast<size_t>(slot);
     if (s >= items.size()) items.resize(s + 1);
     SlotItem& it = items[s];
-    it.bounds = bounds;
-    it.layerBit = layerBit;
+    it.entry = {bounds, slot, layerBit, LayerOf(layerBit)};
     it.setIn = build;
     if (it.listedIn != finished || finished == 0) fresh.push_back(slot);
 }
 
 void MovingList::Finish() {
     previous.swap(entries);
-    entries.clear();
+    entries.resize(previous.size() + fresh.size());
+    Entry* const out = entries.data();
+    size_t filled = 0;
     SlotItem* const at = items.data();
     const size_t count = items.size();
     for (const Entry& e : previous) {
         const size_t s = static_cast<size_t>(e.slot);
         if (s >= count || at[s].setIn != build || at[s].listedIn == build) continue;
         at[s].listedIn = build;
-        entries.push_back({at[s].bounds, e.slot, at[s].layerBit, LayerOf(at[s].layerBit)});
+        out[filled++] = at[s].entry;
     }
     for (int slot : fresh) {
         SlotItem& it = at[static_cast<size_t>(slot)];
         if (it.setIn != build || it.listedIn == build) continue;
         it.listedIn = build;
-        entries.push_back({it.bounds, slot, it.layerBit, LayerOf(it.layerBit)});
+        out[filled++] = it.entry;
     }
+    entries.resize(filled);
     finished = build;
     // Insertion sort while the order is nearly right; a shuffled list goes to the full sort.
     const size_t budget = 8 * entries.size() + 64;

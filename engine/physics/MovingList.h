@@ -46,8 +46,7 @@ private:
 
     // What Set said of a slot, and when it was last in the list.
     struct SlotItem {
-        Aabb2 bounds;
-        uint32_t layerBit = 0;
+        Entry entry;
         uint32_t setIn = 0;   // the build that set it
         uint32_t listedIn = 0;  // the last build that placed it in entries
     };
@@ -73,8 +72,7 @@ inline void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
     layers |= layerBit;
     maxWidth = width > maxWidth ? width : maxWidth;
     SlotItem& it = items[s];
-    it.bounds = bounds;
-    it.layerBit = layerBit;
+    it.entry = {bounds, slot, layerBit, LayerOf(layerBit)};
     it.setIn = build;
 }
 
