@@ -310,7 +310,6 @@ void PhysicsWorld::BuildGrids(bool forStep) {
 void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer, Collider* const* movers,
                                     int moverCount) {
     obstacles.clear();
-    obstacleShapes.clear();
     const uint32_t stamp = ++queryStamp;
     for (int i = 0; i < moverCount; ++i) movers[i]->queryStamp = stamp;
     auto consider = [&](Collider* o) {
@@ -322,7 +321,6 @@ void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer
         Sync(*o);
         if (!o->liveShape.bounds.Overlaps(area)) return;
         obstacles.push_back(o);
-        obstacleShapes.push_back(o->liveShape);
     };
     // Layers as of the last step: the grids skip what this layer ignores.
     const int slots = static_cast<int>(colliders.size());
@@ -331,20 +329,14 @@ void PhysicsWorld::CollectObstacles(const Aabb2& area, Node* bodyNode, int layer
     });
     for (Collider* p : pending) consider(p);
     // World order, whatever the grids' layout: pushes out of overlaps happen in this order.
-    if (obstacles.size() > 1) {
-        obstacleOrder.resize(obstacles.size());
-        for (size_t i = 0; i < obstacles.size(); ++i) obstacleOrder[i] = static_cast<int>(i);
-        std::sort(obstacleOrder.begin(), obstacleOrder.end(), [&](int x, int y) {
-            return obstacles[static_cast<size_t>(x)]->serial < obstacles[static_cast<size_t>(y)]->serial;
-        });
-        sortedObstacles.clear();
-        sortedShapes.clear();
-        for (int i : obstacleOrder) {
-            sortedObstacles.push_back(obstacles[static_cast<size_t>(i)]);
-            sortedShapes.push_back(obstacleShapes[static_cast<size_t>(i)]);
-        }
-        obstacles.swap(sortedObstacles);
-        obstacleShapes.swap(sortedShapes);
+    // Mostly a handful, often in order already.
+    auto bySerial = [](const Collider* x, const Collider* y) { return x->serial < y->serial; };
+    if (obstacles.size() > 16) std::sort(obstacles.begin(), obstacles.end(), bySerial);
+    for (size_t i = 1; i < obstacles.size(); ++i) {
+        Collider* const o = obstacles[i];
+        size_t j = i;
+        for (; j > 0 && bySerial(o, obstacles[j - 1]); --j) obstacles[j] = obstacles[j - 1];
+        obstacles[j] = o;
     }
 }
 
@@ -380,7 +372,7 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
             for (size_t o = 0; o < obstacles.size(); ++o) {
                 float t;
                 Contact c;
-                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacleShapes[o],
+                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacles[o]->liveShape,
                                           skin, t, c))
                     continue;
                 // Already touching: only what pushes into the surface is blocked. A move slid along
@@ -425,10 +417,10 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
             for (int m = 0; m < moverCount; ++m) {
                 for (size_t o = 0; o < obstacles.size(); ++o) {
                     if ((obstacles[o]->bodyNode == nullptr) != (pass == 1)) continue;
-                    if (physics::SurelyApart(moverShapes[static_cast<size_t>(m)], obstacleShapes[o], kApartTolerance))
+                    if (physics::SurelyApart(moverShapes[static_cast<size_t>(m)], obstacles[o]->liveShape, kApartTolerance))
                         continue;
                     const Contact c =
-                        physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacleShapes[o]);
+                        physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacles[o]->liveShape);
                     if (c.separation >= 0) continue;
                     const Vec3 push = c.normal * (-c.separation + 1e-4f);
                     for (auto& s : moverShapes) s = Translated(s, push);

@@ -118,11 +118,7 @@ private:
     std::vector<std::unique_ptr<Delivery>> spareDeliveries;
     std::vector<int> slotRemap;
     std::vector<Collider*> obstacles;
-    std::vector<physics::WorldShape> obstacleShapes;
     std::vector<physics::WorldShape> moverShapes;
-    std::vector<int> obstacleOrder;
-    std::vector<Collider*> sortedObstacles;
-    std::vector<physics::WorldShape> sortedShapes;
     // What the pair search needs of each slot, gathered once per step so that candidates are
     // rejected without touching the colliders themselves.
     struct SlotInfo {
