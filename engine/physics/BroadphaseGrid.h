@@ -20,18 +20,19 @@ public:
     // Calls VISIT(slot) for every item whose layers meet MASK and whose bounds meet AREA (an item
     // may come more than once).
     template <class F>
-    void Query(const Aabb2& area, uint32_t mask, F&& visit) const;
+    void Query(const Aabb2& area, uint32_t mask, F&& visit) const {
+        QueryUpTo(area, mask, 1 << 30, visit);
+    }
+    // Query when AREA covers at most MAXCELLS cells (clamped to the grid); otherwise visits
+    // nothing and returns false.
+    template <class F>
+    bool QueryUpTo(const Aabb2& area, uint32_t mask, int maxCells, F&& visit) const;
     // Walks the cells under the ray's ground track from T = 0 to MAXT in order; VISIT(slot) for items
     // of cells whose layers meet MASK; stops when STOP(tExitOfCell) says so.
     template <class F, class S>
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit, S&& stop) const;
 
     bool empty() const { return nx == 0; }
-    // How many cells AREA covers (clamped to the grid).
-    int CellCount(const Aabb2& area) const {
-        if (nx == 0) return 0;
-        return (CellX(area.max.x) - CellX(area.min.x) + 1) * (CellZ(area.max.y) - CellZ(area.min.y) + 1);
-    }
 
 private:
     struct Entry {
@@ -67,12 +68,19 @@ inline int BroadphaseGrid::CellZ(float z) const {
 }
 
 template <class F>
-void BroadphaseGrid::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
+bool BroadphaseGrid::QueryUpTo(const Aabb2& area, uint32_t mask, int maxCells, F&& visit) const {
+    const bool inCells = nx != 0 && (layers & mask);
+    int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+    if (inCells) {
+        x0 = CellX(area.min.x);
+        x1 = CellX(area.max.x);
+        z0 = CellZ(area.min.y);
+        z1 = CellZ(area.max.y);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > maxCells) return false;
+    }
     for (const Entry& e : large)
         if ((e.layerBit & mask) && e.bounds.Overlaps(area)) visit(e.slot);
-    if (nx == 0 || !(layers & mask)) return;
-    const int x0 = CellX(area.min.x), x1 = CellX(area.max.x);
-    const int z0 = CellZ(area.min.y), z1 = CellZ(area.max.y);
+    if (!inCells) return true;
     // Local pointers: VISIT may write anywhere, and the grid's arrays need not be reloaded after it.
     const uint32_t* const cellMasks = masks.data();
     const int* const cellStart = start.data();
@@ -86,6 +94,7 @@ void BroadphaseGrid::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
                 if ((e->layerBit & mask) && e->bounds.Overlaps(area)) visit(e->slot);
         }
     }
+    return true;
 }
 
 template <class F, class S>

@@ -709,9 +709,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dirIn, float maxDista
     // walks the cells in order and stops at the first hit.
     const Vec2 end2 = origin2 + dir2 * maxDistance;
     const Aabb2 track{glm::min(origin2, end2), glm::max(origin2, end2)};
-    if (maxDistance < Physics::Infinity && stillGrid.CellCount(track) <= kShortRayCells)
-        stillGrid.Query(track, mask, visit);
-    else
+    if (!(maxDistance < Physics::Infinity && stillGrid.QueryUpTo(track, mask, kShortRayCells, visit)))
         stillGrid.Trace(origin2, dir2, maxDistance, mask, visit, stop);
     moving.Trace(origin2, dir2, maxDistance, mask, visit);
     for (Collider* p : pending) test(p);
