@@ -106,8 +106,12 @@ void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) co
         const Aabb2 area = wide[a].bounds.Expanded(margin);
         for (size_t b = a + 1; b < wide.size(); ++b)
             if ((wide[b].layerBit & meets) && wide[b].bounds.Overlaps(area)) visit(wide[a].slot, wide[b].slot);
-        for (const Entry& e : entries)
-            if ((e.layerBit & meets) && e.bounds.Overlaps(area)) visit(wide[a].slot, e.slot);
+        // Against the sorted ones: only those that start within reach along x.
+        const Entry* const end = e + n;
+        const Entry* it = std::lower_bound(e, end, area.min.x - maxWidth,
+                                           [](const Entry& x, float v) { return x.bounds.min.x < v; });
+        for (; it != end && it->bounds.min.x <= area.max.x; ++it)
+            if ((it->layerBit & meets) && it->bounds.Overlaps(area)) visit(wide[a].slot, it->slot);
     }
 }
 
