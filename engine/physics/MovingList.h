@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -8,15 +9,16 @@
 
 namespace engine::physics {
 
-// The colliders that move, kept sorted by the left edge of their bounds so that an area query is a
-// binary search and a short scan. Rebuilt every step from the last step's order, which an insertion
-// sort mends in about one pass while things move a little; cheap for the few hundred movers of a match.
+// The colliders that move, one list per layer, each kept sorted by the left edge of the bounds so
+// that an area query is a binary search and a short scan in the lists of the layers asked for, and
+// the pair search sweeps only lists whose layers meet. Rebuilt every step from the last step's
+// order, which an insertion sort mends in about one pass while things move a little; cheap for the
+// few hundred movers of a match.
 class MovingList {
 public:
     static constexpr float kWide = 4.0f;
 
-    // Rebuilding: Begin, Set for every mover of this step (each slot once), Finish. The list starts
-    // from the last build's order, which an insertion sort mends in about one pass. Begin may be
+    // Rebuilding: Begin, Set for every mover of this step (each slot once), Finish. Begin may be
     // called again before Finish to start over.
     void Begin();
     void Set(int slot, const Aabb2& bounds, uint32_t layerBit);
@@ -43,21 +45,28 @@ public:
 
 private:
     void SetRarely(int slot, const Aabb2& bounds, uint32_t layerBit);
+    // Calls VISIT(slot) for the entries of LIST whose bounds meet AREA.
+    template <class F>
+    static void Scan(const std::vector<Entry>& list, float maxWidth, const Aabb2& area, F&& visit);
 
-    // What Set said of a slot, and when it was last in the list.
+    // What Set said of a slot, and when it was last in a list.
     struct SlotItem {
         Entry entry;
-        uint32_t setIn = 0;   // the build that set it
-        uint32_t listedIn = 0;  // the last build that placed it in entries
+        uint32_t setIn = 0;     // the build that set it
+        uint32_t listedIn = 0;  // the last build that placed it in a list
+    };
+    struct Layer {
+        std::vector<Entry> entries;   // by bounds.min.x
+        std::vector<Entry> previous;  // the last build's entries (scratch)
+        float maxWidth = 0;           // widest entry along x: how far left of an area a match may start
     };
 
-    std::vector<Entry> entries;  // by bounds.min.x
-    std::vector<Entry> wide;     // wider than kWide along x (long sweeps, teleports): always scanned
-    float maxWidth = 0;          // widest entry along x: how far left of an area a match may start
-    uint32_t layers = 0;         // every layer bit present
+    std::array<Layer, 32> byLayer;
+    uint32_t layers = 0;  // every layer bit present, wide entries included
+    uint32_t listed = 0;  // layers whose lists are not empty
+    std::vector<Entry> wide;  // wider than kWide along x (long sweeps, teleports): always scanned
     std::vector<SlotItem> items;  // by slot
-    std::vector<int> fresh;       // slots set in this build that the last list did not hold
-    std::vector<Entry> previous;  // the last build's entries (scratch)
+    std::vector<int> fresh;       // slots set in this build that the last lists did not hold
     uint32_t build = 0, finished = 0;
 };
 
@@ -68,12 +77,19 @@ inline void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
         SetRarely(slot, bounds, layerBit);
         return;
     }
-    // The common case: a member of the last list, narrow as before.
-    layers |= layerBit;
-    maxWidth = width > maxWidth ? width : maxWidth;
+    // The common case: a member of the last lists, narrow as before.
     SlotItem& it = items[s];
     it.entry = {bounds, slot, layerBit, LayerOf(layerBit)};
     it.setIn = build;
+}
+
+template <class F>
+void MovingList::Scan(const std::vector<Entry>& list, float maxWidth, const Aabb2& area, F&& visit) {
+    const Entry* const end = list.data() + list.size();
+    const Entry* it = std::lower_bound(list.data(), end, area.min.x - maxWidth,
+                                       [](const Entry& e, float x) { return e.bounds.min.x < x; });
+    for (; it != end && it->bounds.min.x <= area.max.x; ++it)
+        if (it->bounds.Overlaps(area)) visit(it->slot);
 }
 
 template <class F>
@@ -81,37 +97,54 @@ void MovingList::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
     if (!(layers & mask)) return;
     for (const Entry& e : wide)
         if ((e.layerBit & mask) && e.bounds.Overlaps(area)) visit(e.slot);
-    if (entries.empty()) return;
-    const float from = area.min.x - maxWidth;
-    const Entry* const end = entries.data() + entries.size();
-    const Entry* it = std::lower_bound(entries.data(), end, from,
-                                       [](const Entry& e, float x) { return e.bounds.min.x < x; });
-    for (; it != end && it->bounds.min.x <= area.max.x; ++it)
-        if ((it->layerBit & mask) && it->bounds.Overlaps(area)) visit(it->slot);
+    for (uint32_t todo = listed & mask; todo; todo &= todo - 1) {
+        const Layer& l = byLayer[static_cast<size_t>(std::countr_zero(todo))];
+        Scan(l.entries, l.maxWidth, area, visit);
+    }
 }
 
 template <class F>
 void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) const {
-    const Entry* const e = entries.data();
-    const size_t n = entries.size();
-    for (size_t a = 0; a < n; ++a) {
-        const uint32_t meets = ~ignore[e[a].layer];
-        if (!(meets & layers)) continue;
-        const Aabb2 area = e[a].bounds.Expanded(margin);
-        for (size_t b = a + 1; b < n && e[b].bounds.min.x <= area.max.x; ++b)
-            if ((e[b].layerBit & meets) && e[b].bounds.Overlaps(area)) visit(e[a].slot, e[b].slot);
+    for (uint32_t outer = listed; outer; outer &= outer - 1) {
+        const int la = std::countr_zero(outer);
+        const Layer& a = byLayer[static_cast<size_t>(la)];
+        const Entry* const ea = a.entries.data();
+        const size_t na = a.entries.size();
+        const uint32_t meets = ~ignore[la];
+        if (meets & (1u << la)) {
+            // Within the layer: one sweep along x, each pair once.
+            for (size_t i = 0; i < na; ++i) {
+                const Aabb2 area = ea[i].bounds.Expanded(margin);
+                for (size_t j = i + 1; j < na && ea[j].bounds.min.x <= area.max.x; ++j)
+                    if (ea[j].bounds.Overlaps(area)) visit(ea[i].slot, ea[j].slot);
+            }
+        }
+        // Against the later layers it meets: both lists are sorted, so where a match may start in
+        // the other one only moves forward.
+        const uint32_t later = listed & meets & ~((2u << la) - 1);
+        for (uint32_t inner = later; inner; inner &= inner - 1) {
+            const Layer& b = byLayer[static_cast<size_t>(std::countr_zero(inner))];
+            const Entry* const eb = b.entries.data();
+            const size_t nb = b.entries.size();
+            size_t from = 0;
+            for (size_t i = 0; i < na; ++i) {
+                const Aabb2 area = ea[i].bounds.Expanded(margin);
+                const float left = area.min.x - b.maxWidth;
+                while (from < nb && eb[from].bounds.min.x < left) ++from;
+                for (size_t j = from; j < nb && eb[j].bounds.min.x <= area.max.x; ++j)
+                    if (eb[j].bounds.Overlaps(area)) visit(ea[i].slot, eb[j].slot);
+            }
+        }
     }
     for (size_t a = 0; a < wide.size(); ++a) {
         const uint32_t meets = ~ignore[wide[a].layer];
         const Aabb2 area = wide[a].bounds.Expanded(margin);
         for (size_t b = a + 1; b < wide.size(); ++b)
             if ((wide[b].layerBit & meets) && wide[b].bounds.Overlaps(area)) visit(wide[a].slot, wide[b].slot);
-        // Against the sorted ones: only those that start within reach along x.
-        const Entry* const end = e + n;
-        const Entry* it = std::lower_bound(e, end, area.min.x - maxWidth,
-                                           [](const Entry& x, float v) { return x.bounds.min.x < v; });
-        for (; it != end && it->bounds.min.x <= area.max.x; ++it)
-            if ((it->layerBit & meets) && it->bounds.Overlaps(area)) visit(wide[a].slot, it->slot);
+        for (uint32_t todo = listed & meets; todo; todo &= todo - 1) {
+            const Layer& l = byLayer[static_cast<size_t>(std::countr_zero(todo))];
+            Scan(l.entries, l.maxWidth, area, [&](int slot) { visit(wide[a].slot, slot); });
+        }
     }
 }
 
@@ -119,7 +152,6 @@ template <class F>
 void MovingList::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, F&& visit) const {
     if (!(layers & mask)) return;
     auto test = [&](const Entry& e) {
-        if (!(e.layerBit & mask)) return;
         // The ground track against the bounds (slab test).
         float t0 = 0, t1 = maxT;
         const float po[2] = {o.x, o.y}, pd[2] = {d.x, d.y};
@@ -138,8 +170,10 @@ void MovingList::Trace(const Vec2& o, const Vec2& d, float maxT, uint32_t mask, 
         }
         if (meets) visit(e.slot);
     };
-    for (const Entry& e : wide) test(e);
-    for (const Entry& e : entries) test(e);
+    for (const Entry& e : wide)
+        if (e.layerBit & mask) test(e);
+    for (uint32_t todo = listed & mask; todo; todo &= todo - 1)
+        for (const Entry& e : byLayer[static_cast<size_t>(std::countr_zero(todo))].entries) test(e);
 }
 
 }  // namespace engine::physics
