@@ -461,8 +461,17 @@ void PhysicsWorld::MoveRigidbodies(float dt) {
 }
 
 const PhysicsWorld::Pair* PhysicsWorld::TouchingBefore(uint64_t key) const {
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
-    return it != pairs.end() && it->key == key ? &*it : nullptr;
+    // A binary search whose halving compiles to conditional moves: the pair search asks this of
+    // keys in no useful order, which would mispredict the branches of the usual one.
+    size_t n = pairs.size();
+    if (n == 0) return nullptr;
+    const Pair* base = pairs.data();
+    while (n > 1) {
+        const size_t half = n / 2;
+        base = base[half].key <= key ? base + half : base;
+        n -= half;
+    }
+    return base->key == key ? base : nullptr;
 }
 
 void PhysicsWorld::TestPair(size_t i, size_t j, float invDt) {
