@@ -63,6 +63,43 @@ TEST_F(BroadphaseTest, FarJumpsStillMeetWhatLiesOnTheWay) {
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(BroadphaseTest, MoversAreSoughtUnderTheLayerTheyHaveNow) {
+    // Movers sit in one list per layer: a change of layer must move one to its new list.
+    Physics::IgnoreLayerCollision(12, 13);
+    Node* blade = Ball("Blade", {0, 1, 0}, 0.5f, true);
+    blade->SetLayer(12);
+    Listen(blade);
+    Node* shield = Ball("Shield", {0.5f, 1, 0}, 0.5f);
+    shield->SetLayer(13);
+    auto drift = [&] {
+        blade->SetPosition(blade->position() + Vec3(0.01f, 0, 0));
+        shield->SetPosition(shield->position() + Vec3(0.01f, 0, 0));
+    };
+    for (int i = 0; i < 3; ++i) {
+        drift();
+        Step();
+    }
+    EXPECT_TRUE(log.empty());
+    std::vector<Collider*> found = Physics::OverlapSphere(shield->position(), 0.1f, 1 << 13);
+    ASSERT_EQ(found.size(), 1u);
+
+    shield->SetLayer(14);  // meets blades
+    drift();
+    Step();
+    EXPECT_EQ(log, std::vector<std::string>({"Blade<-Shield"}));
+    EXPECT_TRUE(Physics::OverlapSphere(shield->position(), 0.1f, 1 << 13).empty());
+    EXPECT_EQ(Physics::OverlapSphere(shield->position(), 0.1f, 1 << 14).size(), 1u);
+    // Back on the ignored layer, the touch ends without a word; once more on a meeting one, and
+    // it is a new touch.
+    shield->SetLayer(13);
+    drift();
+    Step();
+    shield->SetLayer(12);
+    drift();
+    Step();
+    EXPECT_EQ(log, std::vector<std::string>({"Blade<-Shield", "Blade<-Shield"}));
+}
+
 TEST_F(BroadphaseTest, ChildColliderFollowsItsRootThroughMovesTurnsAndNewParents) {
     Node* cart = Node::Create("Cart");
     Node* arm = cart->CreateChild("Arm");
