@@ -37,8 +37,8 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The bare versions note that the class has none of its own: a component whose class
-    // overrides neither leaves the frame loop's update list after its first frame.
+    // The bare versions note that the class has none of its own: after its first frame a component
+    // is on the frame loop's list for each only when its class has its own.
     virtual void Update() { inheritsUpdate = true; }
     virtual void LateUpdate() { inheritsLateUpdate = true; }
     virtual void OnDisable() {}
@@ -61,6 +61,7 @@ private:
     bool destroyQueued = false;
     bool inheritsUpdate = false, inheritsLateUpdate = false;
     int updateIndex = -1;      // slot in the world's update list
+    int lateIndex = -1;        // slot in the world's late-update list
     int routineCount = 0;
 };
 

@@ -27,6 +27,7 @@ World::World()
     static uint64_t worldsMade = 0;
     worldGeneration = ++worldsMade;
     updateList.reserve(4096);
+    lateList.reserve(1024);
     routines.reserve(256);
 }
 
@@ -97,9 +98,19 @@ void World::ScheduleLive(Component& c) {
         }
         return;
     }
-    if (c.updateIndex < 0 && !(c.inheritsUpdate && c.inheritsLateUpdate)) {
+    JoinFrameLists(c);
+}
+
+// Update and LateUpdate have a list each; a component whose class turned out to have no call of
+// its own for one of them stays off that list.
+void World::JoinFrameLists(Component& c) {
+    if (c.updateIndex < 0 && !c.inheritsUpdate) {
         c.updateIndex = static_cast<int>(updateList.size());
         updateList.push_back(&c);
+    }
+    if (c.lateIndex < 0 && !c.inheritsLateUpdate) {
+        c.lateIndex = static_cast<int>(lateList.size());
+        lateList.push_back(&c);
     }
 }
 
@@ -107,6 +118,11 @@ void World::UnscheduleLive(Component& c) {
     if (c.updateIndex >= 0) {
         updateList[static_cast<size_t>(c.updateIndex)] = nullptr;
         c.updateIndex = -1;
+        ++updateHoles;
+    }
+    if (c.lateIndex >= 0) {
+        lateList[static_cast<size_t>(c.lateIndex)] = nullptr;
+        c.lateIndex = -1;
         ++updateHoles;
     }
 }
@@ -124,39 +140,44 @@ void World::RunStarts() {
                 c->started = true;
                 c->Start();
             }
-            if (c->IsAlive() && c->live && c->updateIndex < 0 && !(c->inheritsUpdate && c->inheritsLateUpdate)) {
-                c->updateIndex = static_cast<int>(updateList.size());
-                updateList.push_back(c);
-            }
+            if (c->IsAlive() && c->live) JoinFrameLists(*c);
         }
         startBatch.clear();
     }
 }
 
 void World::RunUpdates(bool late) {
-    const size_t n = updateList.size();
-    if (late) {
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList[i]) {
-                c->LateUpdate();
-                // Nothing of its own to run each frame: off the list.
-                if (updateList[i] == c && c->inheritsUpdate && c->inheritsLateUpdate) UnscheduleLive(*c);
-            }
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList[i]) c->Update();
+    std::vector<Component*>& list = late ? lateList : updateList;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
+        // Its class has no such call of its own: off that list.
+        if (list[i] == c && (late ? c->inheritsLateUpdate : c->inheritsUpdate)) {
+            list[i] = nullptr;
+            (late ? c->lateIndex : c->updateIndex) = -1;
+            ++updateHoles;
+        }
     }
 }
 
 void World::CompactUpdateList() {
-    size_t out = 0;
-    for (size_t i = 0; i < updateList.size(); ++i) {
-        if (Component* c = updateList[i]) {
-            c->updateIndex = static_cast<int>(out);
-            updateList[out++] = c;
+    auto compact = [](std::vector<Component*>& list, int Component::*index) {
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (Component* c = list[i]) {
+                c->*index = static_cast<int>(out);
+                list[out++] = c;
+            }
         }
-    }
-    updateList.resize(out);
+        list.resize(out);
+    };
+    compact(updateList, &Component::updateIndex);
+    compact(lateList, &Component::lateIndex);
     updateHoles = 0;
 }
 

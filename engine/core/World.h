@@ -72,6 +72,7 @@ public:
     bool IsRunning(RoutineHandle handle) const;
     int runningRoutineCount() const { return static_cast<int>(routineIndex.size()); }
     size_t updateListSize() const { return updateList.size(); }
+    size_t lateUpdateListSize() const { return lateList.size(); }
 
 private:
     struct RoutineSlot {
@@ -98,13 +99,14 @@ private:
     void Finish(RoutineSlot& slot);
     void CompactRoutines();
     void CompactUpdateList();
+    void JoinFrameLists(Component& c);
 
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
     std::vector<std::unique_ptr<Scene>> unloading;
 
-    std::vector<Component*> updateList;
-    size_t updateHoles = 0;
+    std::vector<Component*> updateList, lateList;
+    size_t updateHoles = 0;  // empty slots in either list
     std::vector<Ref<Component>> startQueue;
     std::vector<Ref<Component>> startBatch;
 

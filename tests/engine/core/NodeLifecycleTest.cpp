@@ -37,7 +37,11 @@ public:
     bool spawned = false;
 };
 
-// Runs only in LateUpdate, and one that runs nothing each frame.
+// Runs only in Update, only in LateUpdate, and one that runs nothing each frame.
+class UpdateOnly : public Component {
+public:
+    void Update() override { calls.push_back("update"); }
+};
 class LateOnly : public Component {
 public:
     void LateUpdate() override { calls.push_back("late"); }
@@ -70,15 +74,18 @@ TEST_F(NodeLifecycleTest, OnlyComponentsWithFrameCallsStayOnTheUpdateList) {
     n->AddComponent<Quiet>();
     auto* quiet = n->AddComponent<Quiet>();
     n->AddComponent<LateOnly>();
+    n->AddComponent<UpdateOnly>();
     Step();  // the first frame shows which classes have frame calls of their own
     EXPECT_EQ(World::Get().updateListSize(), 1u);
+    EXPECT_EQ(World::Get().lateUpdateListSize(), 1u);
     // Enabled again, a quiet one does not come back.
     quiet->SetEnabled(false);
     quiet->SetEnabled(true);
     Step();
     Step();
     EXPECT_EQ(World::Get().updateListSize(), 1u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"late", "late", "late"}));
+    EXPECT_EQ(World::Get().lateUpdateListSize(), 1u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"update", "late", "update", "late", "update", "late"}));
 }
 
 TEST_F(NodeLifecycleTest, InactiveNodeDefersAwakeUntilActivated) {
