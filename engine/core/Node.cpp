@@ -34,7 +34,20 @@ Scene* Node::scene() const {
     return n->ownerScene;
 }
 
+namespace {
+Node::ChangeHook changeHook = nullptr;
+}  // namespace
+
+void Node::SetChangeHook(ChangeHook hook) {
+    changeHook = hook;
+}
+
+void Node::ReportChange() {
+    if (changeHook) changeHook(*this);
+}
+
 void Node::SetLayerRecursively(int l) {
+    if (l != nodeLayer && watchers) ReportChange();
     nodeLayer = l;
     for (auto& c : children) c->SetLayerRecursively(l);
 }
@@ -194,6 +207,7 @@ void Node::MarkTransformDirty(bool rootMoved) {
     worldDirty = true;
     ++version;
     if (!rootMoved) ++layout;
+    if (watchers) ReportChange();
     for (auto& c : children) c->MarkTransformDirty(rootMoved);
 }
 

@@ -26,8 +26,19 @@ public:
     void SetTag(std::string t) { nodeTag = std::move(t); }
     bool CompareTag(std::string_view t) const { return nodeTag == t; }
     int layer() const { return nodeLayer; }
-    void SetLayer(int l) { nodeLayer = l; }
+    void SetLayer(int l) {
+        if (l != nodeLayer && watchers) ReportChange();
+        nodeLayer = l;
+    }
     void SetLayerRecursively(int l);
+
+    // Watching: while a node has watchers, every change of its pose (its own or a parent's, or a
+    // new parent) and of its layer is reported to the change hook, so that a watcher need not look
+    // at the node each frame to find out. Watch and Unwatch come in pairs.
+    using ChangeHook = void (*)(Node& node);
+    static void SetChangeHook(ChangeHook hook);
+    void Watch() { ++watchers; }
+    void Unwatch() { --watchers; }
 
     bool activeSelf() const { return selfActive; }
     bool activeInHierarchy() const { return hierarchyActive; }
@@ -109,6 +120,7 @@ private:
 
     // ROOTMOVED: only the root's position changed, which keeps every layout.
     void MarkTransformDirty(bool rootMoved = false);
+    void ReportChange();
     void RefreshActive(bool parentActive);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -131,6 +143,7 @@ private:
     mutable bool worldDirty = true;
     uint32_t version = 0;
     uint32_t layout = 0;
+    int watchers = 0;
 };
 
 // Destroys NODE (children and components go with it) at the end of the current frame.

@@ -74,7 +74,10 @@ private:
     uint32_t queryStamp = 0;
     // Broadphase bookkeeping: colliders that stay put live in the world's still grid.
     uint32_t lastMoveStep = 0;  // the world's step count when it last moved
-    bool inStillGrid = false;
+    int stepLayer = -1;         // layer and kind as the pair search last saw them
+    bool stepTrigger = false;
+    bool inStillGrid = false;   // its node is watched while it is
+    bool stillAwake = false;    // in the still grid, but its node or shape changed since the step
     uint32_t stillLayerBit = 0;
     physics::Aabb2 stillBounds;
 };

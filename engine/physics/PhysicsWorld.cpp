@@ -38,6 +38,12 @@ bool TouchingNow(const WorldShape& a, const WorldShape& b, float extra) {
     return physics::ShapeContact(a, b).separation <= extra;
 }
 
+// The same outline and height, wherever it stands.
+bool SameOutline(const WorldShape& a, const WorldShape& b) {
+    return a.kind == b.kind && a.radius == b.radius && a.half == b.half && a.halfHeight == b.halfHeight &&
+           a.axisX == b.axisX;
+}
+
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
@@ -84,6 +90,16 @@ PhysicsWorld& PhysicsWorld::Get() {
     return world;
 }
 
+PhysicsWorld::PhysicsWorld() {
+    Node::SetChangeHook([](Node& node) { PhysicsWorld::Get().NodeChanged(node); });
+}
+
+void PhysicsWorld::NodeChanged(Node& node) {
+    // Only nodes of settled colliders are watched.
+    for (int i = 0; i < node.componentCount(); ++i)
+        if (auto* c = dynamic_cast<Collider*>(node.component(i)); c && c->inStillGrid) c->stillAwake = true;
+}
+
 void PhysicsWorld::EnsureInstalled() {
     if (!hookToken.expired()) return;
     // A fresh frame loop: nothing touched anything in it yet.
@@ -105,6 +121,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.bodyEpoch = 0;
     c.lastMoveStep = stepCount;
     c.inStillGrid = false;
+    c.stepLayer = -1;
     colliders.push_back(&c);
     pending.push_back(&c);
 }
@@ -113,7 +130,10 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.slot < 0) return;
     colliders[static_cast<size_t>(c.slot)] = nullptr;
     c.slot = -1;
-    if (c.inStillGrid) ++stillGridLeft;
+    if (c.inStillGrid) {
+        ++stillGridLeft;
+        c.node().Unwatch();
+    }
     c.inStillGrid = false;
     holes = true;
     std::erase(pending, &c);
@@ -149,6 +169,8 @@ void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::Resync(Collider& c, bool sameShape) {
+    // A settled collider whose shape is brought up to date must be looked at by the next step.
+    if (c.inStillGrid) c.stillAwake = true;
     const Node& n = c.node();
     const uint32_t version = n.transformVersion();
     auto place = [&c](const Vec3& p) {
@@ -247,9 +269,19 @@ void PhysicsWorld::BuildGrids(bool forStep) {
             s.moved = false;
             continue;
         }
+        if (forStep && c->inStillGrid && !c->stillAwake && !stillGridStale && c->bodyEpoch == bodyEpoch &&
+            c->isTrigger == s.trigger && c->center == c->cachedCenter && c->ShapeParams() == c->cachedParams) {
+            // Settled, and neither its node nor its own values changed (the node reports any
+            // change while it is watched): the slot's facts stand as they were, and its node is
+            // not looked at.
+            c->moved = false;
+            s.moved = false;
+            continue;
+        }
         if (forStep) {
             RefreshBody(*c);
             Sync(*c);
+            c->stillAwake = false;
             c->moved = Moved(*c);
             if (c->moved) {
                 if (!c->stepped) c->stepShape = c->liveShape;
@@ -258,10 +290,21 @@ void PhysicsWorld::BuildGrids(bool forStep) {
                 c->stepShapeVersion = c->shapeVersion;  // back where it was, if it went anywhere
             }
         }
+        const int layer = c->node().layer() & 31;
+        if (forStep && (layer != c->stepLayer || c->isTrigger != c->stepTrigger)) {
+            // A new layer or kind meets other colliders than before, where it stands: the pair
+            // search looks at it as at one that moved.
+            if (!c->moved) {
+                c->moved = true;
+                movedSlots.push_back(static_cast<int>(i));
+            }
+            c->stepLayer = layer;
+            c->stepTrigger = c->isTrigger;
+        }
         s.live = true;
         s.moved = forStep && c->moved;
         s.bounds = s.moved ? SweptBounds(*c, c->stepShape, c->liveShape) : c->liveShape.bounds;
-        s.layer = c->node().layer() & 31;
+        s.layer = layer;
         s.layerBit = 1u << s.layer;
         s.bodyNode = c->bodyNode;
         s.trigger = c->isTrigger;
@@ -269,6 +312,7 @@ void PhysicsWorld::BuildGrids(bool forStep) {
             // It moved (or changed layer) since it settled: the moving list has it from now on, and
             // its old still-grid cells only name it as a candidate that the bounds test rejects.
             c->inStillGrid = false;
+            c->node().Unwatch();
             ++stillGridLeft;
         }
         const bool settled = forStep && !s.moved && StillSteps(*c) >= kStillAfterSteps;
@@ -290,6 +334,10 @@ void PhysicsWorld::BuildGrids(bool forStep) {
             SlotInfo& s = slotInfo[i];
             const bool joins = forStep && !s.moved && StillSteps(*c) >= kStillAfterSteps;
             if (c->inStillGrid || joins) {
+                if (!c->inStillGrid) {
+                    c->node().Watch();
+                    c->stillAwake = false;
+                }
                 c->inStillGrid = true;
                 c->stillBounds = s.bounds;
                 c->stillLayerBit = s.layerBit;
@@ -504,8 +552,15 @@ void PhysicsWorld::TestPair(size_t i, size_t j, float invDt) {
     const Vec3 db = o->liveShape.Center3() - o->stepShape.Center3();
     float t;
     Contact contact;
-    if (!physics::SweepShapes(c->stepShape, da - db, o->stepShape, extra, t, contact)) return;
-    contact.point += db * t;
+    if (physics::SweepShapes(c->stepShape, da - db, o->stepShape, extra, t, contact)) {
+        contact.point += db * t;
+    } else {
+        // The sweep follows the old outlines along the move. One that grew or turned on the way
+        // may touch at the end all the same; that is where they meet.
+        if (SameOutline(c->stepShape, c->liveShape) && SameOutline(o->stepShape, o->liveShape)) return;
+        if (!TouchingNow(c->liveShape, o->liveShape, extra)) return;
+        contact = physics::ShapeContact(c->liveShape, o->liveShape);
+    }
     p.touchingAtEnd = TouchingNow(c->liveShape, o->liveShape, extra);
     p.key = key;
     if (c->serial < o->serial) {

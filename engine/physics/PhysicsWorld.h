@@ -71,7 +71,9 @@ private:
         Collision collision;
     };
 
-    PhysicsWorld() = default;
+    PhysicsWorld();
+    // A watched node (one with settled colliders) moved, turned or changed layer.
+    void NodeChanged(Node& node);
     void Compact();
     void RefreshBody(Collider& c) {
         if (c.bodyEpoch != bodyEpoch || c.cachedParent != c.node().parent()) LookUpBody(c);

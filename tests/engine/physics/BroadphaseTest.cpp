@@ -1,5 +1,7 @@
 // Colliders that settle, wake up, jump far or ride on a parent: the pair search and the queries
 // must see each where it is now.
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 namespace engine::testing {
@@ -61,6 +63,50 @@ TEST_F(BroadphaseTest, FarJumpsStillMeetWhatLiesOnTheWay) {
     blade->SetPosition({25, 1, 5.04f});
     Step();
     EXPECT_EQ(log, expected);
+}
+
+TEST_F(BroadphaseTest, SettledCollidersAreSeenAgainWhenAnythingAboutThemChanges) {
+    // A settled collider is not looked at each step; whatever changes it must still count.
+    struct Case {
+        const char* what;
+        std::function<void(Node* pad, SphereCollider* shape)> change;
+        const char* heard = "Pad<-Hero";
+    };
+    const Case cases[] = {
+        {"grown", [](Node*, SphereCollider* shape) { shape->radius = 3; }},
+        {"moved", [](Node* pad, SphereCollider*) { pad->SetPosition({1.5f, 1, 0}); }},
+        {"off an ignored layer", [](Node* pad, SphereCollider*) { pad->SetLayer(0); }},
+        {"given a parent that then moves",
+         [](Node* pad, SphereCollider*) {
+             Node* cart = Node::Create("Cart");
+             cart->SetPosition({-3, 0, 0});
+             pad->SetParent(cart);
+             cart->SetPosition({0, 0, 0});
+         }},
+        {"turned into a solid and grown",
+         [](Node*, SphereCollider* shape) {
+             shape->isTrigger = false;
+             shape->radius = 3;
+         },
+         "Pad<=Hero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World::Reset();
+        log.clear();
+        Physics::IgnoreLayerCollision(12, 0, true);
+        Node* pad = Ball("Pad", {-1.5f, 1, 0}, 0.5f, true);
+        pad->SetLayer(c.what == std::string("off an ignored layer") ? 12 : 0);
+        if (pad->layer() == 12) pad->SetPosition({1.5f, 1, 0});
+        Listen(pad);
+        Ball("Hero", {1.5f, 1, 0}, 0.5f);
+        Step(60);  // the pad settles; the hero, standing still, too
+        log.clear();
+        c.change(pad, pad->GetComponent<SphereCollider>());
+        Step();
+        EXPECT_EQ(log, std::vector<std::string>({c.heard}));
+        Physics::IgnoreLayerCollision(12, 0, false);
+    }
 }
 
 TEST_F(BroadphaseTest, MoversAreSoughtUnderTheLayerTheyHaveNow) {
