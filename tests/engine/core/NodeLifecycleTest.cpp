@@ -209,6 +209,26 @@ TEST_F(NodeLifecycleTest, LayoutVersionStaysWhileOnlyTheRootMoves) {
     }
 }
 
+TEST_F(NodeLifecycleTest, WatchedNodesReportPoseAndLayerChanges) {
+    static std::vector<std::string> reports;
+    reports.clear();
+    Node::SetChangeHook([](Node& n) { reports.push_back(n.name()); });
+    Node* root = Node::Create("root");
+    Node* arm = root->CreateChild("arm");
+    Node* other = Node::Create("other");
+    arm->Watch();
+    root->SetPosition({1, 0, 0});  // the arm moves with it
+    root->SetLayer(3);             // only the root's layer
+    arm->SetLayer(4);
+    arm->SetLayer(4);  // no change, no report
+    other->SetPosition({2, 0, 0});
+    arm->SetParent(other);
+    arm->Unwatch();
+    arm->SetLocalPosition({0, 1, 0});
+    Node::SetChangeHook(nullptr);
+    EXPECT_EQ(reports, (std::vector<std::string>{"arm", "arm", "arm"}));
+}
+
 TEST_F(NodeLifecycleTest, EulerAnglesRoundTrip) {
     struct Case { Vec3 in; };
     for (Vec3 in : {Vec3(0, 90, 0), Vec3(30, 45, 10), Vec3(0, 270, 0), Vec3(10, 200, 350)}) {
