@@ -159,5 +159,5 @@ void BM_Bullet(benchmark::State& state) {
     for (auto& o : objects) world.removeCollisionObject(o.get());
     (void)G;
 }
-BENCHMARK(BM_Bullet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Bullet)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 }  // namespace

@@ -131,5 +131,5 @@ void BM_OurWorld(benchmark::State& state) {
     for (int a : layers)
         for (int b : layers) Physics::IgnoreLayerCollision(a, b, false);
 }
-BENCHMARK(BM_OurWorld)->ArgName("gameFilter")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_OurWorld)->ArgName("gameFilter")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 }  // namespace

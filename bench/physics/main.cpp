@@ -8,12 +8,22 @@
 namespace {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // The median of repeated runs where there are repetitions (a shared machine is noisy), else
+    // the one run.
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) perFrameUs[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                perFrameUs[name] = r.GetAdjustedRealTime();
+                fromMedian[name] = true;
+            } else if (r.run_type == Run::RT_Iteration && !fromMedian[name]) {
+                perFrameUs[name] = r.GetAdjustedRealTime();
+            }
+        }
     }
     std::map<std::string, double> perFrameUs;
+    std::map<std::string, bool> fromMedian;
 };
 }  // namespace
 
@@ -28,7 +38,7 @@ int main(int argc, char** argv) {
         if (name.rfind("BM_Bullet", 0) == 0) bullet = us;
     }
     if (ours > 0 && bullet > 0)
-        std::printf("\nfull-match frame: ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet,
+        std::printf("\nfull-match frame (medians of the repeated runs): ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet,
                     bullet / ours);
     if (oursEveryLayer > 0)
         std::printf("without the game's layer filter (every layer meets every other): ours %.2f us\n",
