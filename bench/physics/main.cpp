@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
         if (name.rfind("BM_Bullet", 0) == 0) bullet = us;
     }
     if (ours > 0 && bullet > 0)
-        std::printf("\nfull-match frame (medians of the repeated runs): ours %.2f us, Bullet %.2f us, Bullet / ours = %.1fx\n", ours, bullet,
-                    bullet / ours);
+        std::printf("\nfull-match frame (medians of the repeated runs): ours %.2f us, Bullet %.2f us, "
+                    "Bullet / ours = %.1fx\n",
+                    ours, bullet, bullet / ours);
     if (oursEveryLayer > 0)
         std::printf("without the game's layer filter (every layer meets every other): ours %.2f us\n",
                     oursEveryLayer);

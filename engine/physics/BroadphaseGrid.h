@@ -48,7 +48,7 @@ private:
     float inv = 0.25f;
     int nx = 0, nz = 0;
     float lastX = 0, lastZ = 0;  // nx - 1 and nz - 1
-    std::vector<int> start;  // nx * nz + 1 offsets into entries
+    std::vector<int> start;      // nx * nz + 1 offsets into entries
     std::vector<Entry> entries;
     std::vector<uint32_t> masks;  // layer bits present in each cell
     uint32_t layers = 0;          // every layer bit in the cells

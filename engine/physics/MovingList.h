@@ -62,9 +62,9 @@ private:
     };
 
     std::array<Layer, 32> byLayer;
-    uint32_t layers = 0;  // every layer bit present, wide entries included
-    uint32_t listed = 0;  // layers whose lists are not empty
-    std::vector<Entry> wide;  // wider than kWide along x (long sweeps, teleports): always scanned
+    uint32_t layers = 0;          // every layer bit present, wide entries included
+    uint32_t listed = 0;          // layers whose lists are not empty
+    std::vector<Entry> wide;      // wider than kWide along x (long sweeps, teleports): always scanned
     std::vector<SlotItem> items;  // by slot
     std::vector<int> fresh;       // slots set in this build that the last lists did not hold
     uint32_t build = 0, finished = 0;
@@ -140,7 +140,8 @@ void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) co
         const uint32_t meets = ~ignore[wide[a].layer];
         const Aabb2 area = wide[a].bounds.Expanded(margin);
         for (size_t b = a + 1; b < wide.size(); ++b)
-            if ((wide[b].layerBit & meets) && wide[b].bounds.Overlaps(area)) visit(wide[a].slot, wide[b].slot);
+            if ((wide[b].layerBit & meets) && wide[b].bounds.Overlaps(area))
+                visit(wide[a].slot, wide[b].slot);
         for (uint32_t todo = listed & meets; todo; todo &= todo - 1) {
             const Layer& l = byLayer[static_cast<size_t>(std::countr_zero(todo))];
             Scan(l.entries, l.maxWidth, area, [&](int slot) { visit(wide[a].slot, slot); });

@@ -270,7 +270,8 @@ void PhysicsWorld::BuildGrids(bool forStep) {
             continue;
         }
         if (forStep && c->inStillGrid && !c->stillAwake && !stillGridStale && c->bodyEpoch == bodyEpoch &&
-            c->isTrigger == s.trigger && c->center == c->cachedCenter && c->ShapeParams() == c->cachedParams) {
+            c->isTrigger == s.trigger && c->center == c->cachedCenter &&
+            c->ShapeParams() == c->cachedParams) {
             // Settled, and neither its node nor its own values changed (the node reports any
             // change while it is watched): the slot's facts stand as they were, and its node is
             // not looked at.
@@ -420,8 +421,8 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
             for (size_t o = 0; o < obstacles.size(); ++o) {
                 float t;
                 Contact c;
-                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining, obstacles[o]->liveShape,
-                                          skin, t, c))
+                if (!physics::SweepShapes(moverShapes[static_cast<size_t>(m)], remaining,
+                                          obstacles[o]->liveShape, skin, t, c))
                     continue;
                 // Already touching: only what pushes into the surface is blocked. A move slid along
                 // this very surface is parallel to it up to rounding, which must not count as into.
@@ -465,7 +466,8 @@ Vec3 PhysicsWorld::SlideMove(Collider* const* movers, int moverCount, Node* body
             for (int m = 0; m < moverCount; ++m) {
                 for (size_t o = 0; o < obstacles.size(); ++o) {
                     if ((obstacles[o]->bodyNode == nullptr) != (pass == 1)) continue;
-                    if (physics::SurelyApart(moverShapes[static_cast<size_t>(m)], obstacles[o]->liveShape, kApartTolerance))
+                    if (physics::SurelyApart(moverShapes[static_cast<size_t>(m)], obstacles[o]->liveShape,
+                                             kApartTolerance))
                         continue;
                     const Contact c =
                         physics::ShapeContact(moverShapes[static_cast<size_t>(m)], obstacles[o]->liveShape);
@@ -533,7 +535,8 @@ void PhysicsWorld::TestPair(size_t i, size_t j, float invDt) {
     Collider* o = colliders[j];
     const bool trigger = self.trigger || other.trigger;
     const float extra = trigger ? 0.0f : offset;
-    const uint64_t key = c->serial < o->serial ? PairKey(c->serial, o->serial) : PairKey(o->serial, c->serial);
+    const uint64_t key =
+        c->serial < o->serial ? PairKey(c->serial, o->serial) : PairKey(o->serial, c->serial);
     Pair p;
     p.trigger = trigger;
     if (const Pair* before = TouchingBefore(key)) {
@@ -588,8 +591,10 @@ void PhysicsWorld::FindPairs(float dt) {
         const bool ma = slotInfo[sa].moved, mb = slotInfo[sb].moved;
         if (!ma && !mb) return;  // both stood still: kept below
         // The mover sweeps against the other; of two movers, the lower slot does.
-        if (ma && (!mb || sa < sb)) TestPair(sa, sb, invDt);
-        else TestPair(sb, sa, invDt);
+        if (ma && (!mb || sa < sb))
+            TestPair(sa, sb, invDt);
+        else
+            TestPair(sb, sa, invDt);
     });
     // Whatever moved against the still grid; a still-grid member that moved (turned in place, say)
     // also looks at the movers, which the sweep above did not pair it with.
@@ -608,7 +613,7 @@ void PhysicsWorld::FindPairs(float dt) {
             stamps[js] = stamp;
             const SlotInfo& other = info[js];
             if (!other.still && !self.still) return;  // mover pairs come from the sweep
-            if (other.moved && js < i) return;       // that pair was tested from the other side
+            if (other.moved && js < i) return;        // that pair was tested from the other side
             if (!area.Overlaps(other.bounds)) return;
             TestPair(i, js, invDt);
         };
