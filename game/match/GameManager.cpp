@@ -6,12 +6,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
-#include "game/combat/SoundManager.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
 #include "game/match/GamePlayManager.h"
 #include "game/online/BannerManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/FBInit.h"
@@ -42,6 +42,13 @@ LanguageType GameManager::GetLanguageType() const {
 }
 
 void GameManager::Start() {
+    // The UI shell asks for the exit through its hook, so it needs no knowledge of the flow.
+    if (UIManager* ui = UIManager::instance()) {
+        engine::Ref<GameManager> self(this);
+        ui->onExitConfirmed = [self] {
+            if (self) self->ApplicationExit();
+        };
+    }
     StartRoutine(StartUp());
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/combat/SoundManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
 
 namespace {

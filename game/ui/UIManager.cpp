@@ -1,11 +1,11 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/services/Dialog.h"
-#include "game/combat/SoundManager.h"
-#include "game/match/GameManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/ui/UIMessageProcess.h"
 
 namespace {
@@ -32,8 +32,8 @@ void UIManager::Init() {
         if (!yes || !self) return;
         if (self->onExitConfirmed)
             self->onExitConfirmed();
-        else if (GameManager* flow = GameManager::instance())
-            flow->ApplicationExit();
+        else
+            engine::Application::Quit();
     };
 }
 

@@ -41,7 +41,8 @@ public:
     engine::Ref<UIPopupManager> UI_Popup;
     engine::Ref<engine::Node> lobbyStage;
 
-    // What the quit dialog's "Yes" does; the application flow's delayed exit unless replaced.
+    // What the quit dialog's "Yes" does: the application flow sets its delayed exit here; with
+    // none set, the game quits at once.
     std::function<void()> onExitConfirmed;
 
     void Update() override;

@@ -1,6 +1,6 @@
 #include "game/ui/UIPopup.h"
 
-#include "game/combat/SoundManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "game/combat/EffectManager.h"
+#include "game/presentation/EffectManager.h"
 
 // One pooled effect object. Its particle systems sit on its direct children.
 class Effect : public engine::Component {

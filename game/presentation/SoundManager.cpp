@@ -1,4 +1,4 @@
-#include "game/combat/SoundManager.h"
+#include "game/presentation/SoundManager.h"
 
 #include <algorithm>
 #include <string>

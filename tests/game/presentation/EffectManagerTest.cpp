@@ -1,4 +1,4 @@
-#include "game/combat/EffectManager.h"
+#include "game/presentation/EffectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/combat/Effect.h"
+#include "game/presentation/Effect.h"
 
 namespace {
 

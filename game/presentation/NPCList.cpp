@@ -1,4 +1,4 @@
-#include "game/combat/NPCList.h"
+#include "game/presentation/NPCList.h"
 
 namespace {
 const engine::Registration<NPCList> reg("NPCList", [](auto& f) { f.Field("npcList", &NPCList::npcList); });

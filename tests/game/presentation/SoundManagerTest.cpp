@@ -1,11 +1,11 @@
-#include "game/combat/SoundManager.h"
+#include "game/presentation/SoundManager.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/combat/SoundActive.h"
+#include "game/presentation/SoundActive.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/combat/CharacterAnimation.h"
-#include "game/combat/CharacterList.h"
-#include "game/combat/CharacterRenderer.h"
-#include "game/combat/Effect.h"
-#include "game/combat/EffectManager.h"
-#include "game/combat/NPCList.h"
-#include "game/combat/ShowcaseDirector.h"
-#include "game/combat/SoundManager.h"
+#include "game/presentation/CharacterAnimation.h"
+#include "game/presentation/CharacterList.h"
+#include "game/presentation/CharacterRenderer.h"
+#include "game/presentation/Effect.h"
+#include "game/presentation/EffectManager.h"
+#include "game/presentation/NPCList.h"
+#include "game/presentation/ShowcaseDirector.h"
+#include "game/presentation/SoundManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/combat/CharacterAnimation.h"
+#include "game/presentation/CharacterAnimation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/combat/CharacterRenderer.h"
+#include "game/presentation/CharacterRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "game/combat/CharacterAnimType.h"
+#include "game/presentation/CharacterAnimType.h"
 
 // The animation player of a fighter model. At creation it hands the model's clips to the node's
 // Animation, giving every clip an "OnAnimEnd" event at its end unless it already has one, so the

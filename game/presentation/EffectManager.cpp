@@ -1,10 +1,10 @@
-#include "game/combat/EffectManager.h"
+#include "game/presentation/EffectManager.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "game/combat/Effect.h"
+#include "game/presentation/Effect.h"
 
 bool engine::FieldTraits<EffectManager::EffectType>::Load(const engine::Json& j,
                                                           EffectManager::EffectType& out,

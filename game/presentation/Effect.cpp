@@ -1,4 +1,4 @@
-#include "game/combat/Effect.h"
+#include "game/presentation/Effect.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "game/combat/SoundActive.h"
+#include "game/presentation/SoundActive.h"
 
-#include "game/combat/SoundManager.h"
+#include "game/presentation/SoundManager.h"
 
 namespace {
 const engine::Registration<SoundActive> reg("SoundActive",

@@ -1,4 +1,4 @@
-#include "game/combat/CharacterList.h"
+#include "game/presentation/CharacterList.h"
 
 namespace {
 const engine::Registration<CharacterList> reg("CharacterList", [](auto& f) {
