@@ -11,6 +11,7 @@
 #include "game/input/PlayController.h"
 #include "game/match/GamePlayManager.h"
 #include "game/online/BannerManager.h"
+#include "game/online/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
 #include "game/services/AdManager.h"
@@ -21,10 +22,6 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMessageProcess.h"
 #include "game/ui/UIPopupManager.h"
-#if __has_include("game/online/LocalizeManager.h")
-#include "game/online/LocalizeManager.h"
-#define ARENA_HAVE_LOCALIZE_MANAGER 1
-#endif
 
 namespace {
 // The loading bar's share of the boot before the tables load; the tables fill the rest.
@@ -139,9 +136,7 @@ void GameManager::OnTablesLoaded() {
     Step("InAppPurchase.Init");
     if (InAppPurchase* store = InAppPurchase::instance()) store->Init();
     Step("LocalizeManager.ChangeLanguage");
-#ifdef ARENA_HAVE_LOCALIZE_MANAGER
     if (LocalizeManager* localize = LocalizeManager::instance()) localize->ChangeLanguage(GetLanguageType());
-#endif
     Step("UserDataManager.Init");
     if (UserDataManager* profile = UserDataManager::instance()) profile->Init();
     Step("UIManager.InitUI");

@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/NodeHelpers.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
 
@@ -25,9 +26,6 @@ const engine::Registration<UIGoldGem> registration("UIGoldGem", [](auto& f) {
         .Field("GetRankPointSound", &UIGoldGem::GetRankPointSound);
 });
 
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
 }  // namespace
 
 void UIGoldGem::Awake() {

@@ -1,12 +1,11 @@
 #include "game/ui/UIMain.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Network.h"
 #include "engine/render/RenderComponent.h"
+#include "game/core/NodeHelpers.h"
 #include "game/core/SceneObjectPool.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
@@ -36,10 +35,6 @@ const engine::Registration<UIMain> registration("UIMain", [](auto& f) {
         .Field("NickNameText", &UIMain::NickNameText)
         .Field("buttonNickName", &UIMain::buttonNickName);
 });
-
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
 
 void Click() {
     if (SoundManager::IsInstance())
@@ -202,7 +197,7 @@ void UIMain::OnShowRank() {
     Click();
     UIPopupManager* p = Popups();
     if (!p) return;
-    if (NetworkReachable())
+    if (engine::Network::IsReachable())
         p->OpenPopup_Ranking();
     else
         p->OpenPopup_Notice(UIPopupOKStype::OKOnly, 430, nullptr);
@@ -210,17 +205,4 @@ void UIMain::OnShowRank() {
 
 void UIMain::OpenChangeNickName() {
     if (UIPopupManager* p = Popups()) p->OpenPopup_ChangeNickName();
-}
-
-bool UIMain::NetworkReachable() {
-    // Any interface besides loopback that the system reports as up.
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/sys/class/net", ec)) {
-        if (entry.path().filename() == "lo") continue;
-        std::ifstream state(entry.path() / "operstate");
-        std::string value;
-        if (state >> value && (value == "up" || value == "unknown")) return true;
-    }
-    return false;
 }

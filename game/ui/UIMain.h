@@ -29,9 +29,6 @@ public:
     void SetMyRank() {}
     void OnPlayEnd() {}
 
-    // Whether the device can reach a network; the ranking needs one.
-    static bool NetworkReachable();
-
     engine::Ref<engine::Node> lobbyStage;
     engine::Ref<engine::Node> Character3DPos;
     engine::Ref<engine::ui::Text> characterLv;

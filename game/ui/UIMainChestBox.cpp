@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/Button.h"
+#include "game/core/NodeHelpers.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/presentation/SoundManager.h"
@@ -26,9 +27,6 @@ const engine::Registration<UIMainChestBox> registration("UIMainChestBox", [](aut
         .Field("button", &UIMainChestBox::button);
 });
 
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
 void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
     if (text) text->SetText(std::move(value));
 }

@@ -2,8 +2,8 @@
 #include "game/ui/UIPopup.h"
 
 // Fighter choice and upgrade. popupType 2 is the forced choice without a close button.
-// Its panel, content and buttons come with its own screen; until then Open only keeps what it was
-// given and the panel's close button closes it.
+// FIXME: placeholder. It shows an empty panel that its close button closes, and does no more than
+// the code below.
 class UIPopupCharacterSelect : public UIPopup {
 public:
     void Open(int type, int selectCharacterNo) {

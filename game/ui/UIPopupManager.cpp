@@ -6,6 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "game/core/NodeHelpers.h"
 #include "game/online/BannerManager.h"
 #include "game/ui/UIPopupCharacterSelect.h"
 #include "game/ui/UIPopupGameResult.h"
@@ -50,9 +51,6 @@ const engine::Registration<UIPopupManager> registration("UIPopupManager", [](aut
         .Field("Pop_Loading2", &UIPopupManager::Pop_Loading2);
 });
 
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
 }  // namespace
 
 void UIPopupManager::Init() {

@@ -2,8 +2,8 @@
 #include "game/ui/UIPopup.h"
 
 // Between two steps of a stage: the next step's offer.
-// Its panel, content and buttons come with its own screen; until then Open only keeps what it was
-// given and the panel's close button closes it.
+// FIXME: placeholder. It shows an empty panel that its close button closes, and does no more than
+// the code below.
 class UIPopupStageNextStep : public UIPopup {
 public:
     void Open(int currentStep) { step = currentStep; }

@@ -5,8 +5,8 @@
 #include "game/ui/UIPopup.h"
 
 // The grade-up announcement after a match.
-// Its panel, content and buttons come with its own screen; until then Open only keeps what it was
-// given and the panel's close button closes it.
+// FIXME: placeholder. It shows an empty panel that its close button closes, and does no more than
+// the code below.
 class UIPopup_LevelUp : public UIPopup {
 public:
     void SetInfo(int grade, bool isReward, std::function<void()> closePopup) {

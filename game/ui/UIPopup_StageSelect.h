@@ -2,8 +2,8 @@
 #include "game/ui/UIPopup.h"
 
 // The stage choice of the lobby's start button.
-// Its panel, content and buttons come with its own screen; until then Open only keeps what it was
-// given and the panel's close button closes it.
+// FIXME: placeholder. It shows an empty panel that its close button closes, and does no more than
+// the code below.
 class UIPopup_StageSelect : public UIPopup {
 public:
     void Open() {}

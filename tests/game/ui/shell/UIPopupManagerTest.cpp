@@ -1,12 +1,15 @@
 #include "ShellFixture.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Network.h"
 #include "game/ui/UIPopupCharacterSelect.h"
 #include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupManager.h"
 #include "game/ui/UIPopup_ChestOpen.h"
 #include "game/ui/UIPopup_GetCharacter.h"
+#include "game/ui/UIMain.h"
 #include "game/ui/UIPopup_Notice.h"
+#include "game/ui/UIPopup_Ranking.h"
 #include "game/ui/UIPopup_Setting.h"
 #include "game/ui/UIPopup_Shop.h"
 #include "game/ui/UIPopup_ShopCard.h"
@@ -202,3 +205,23 @@ TEST_F(PopupTest, LoadingOverlayTimesOutTenSecondsAfterTheLastShow) {
 }
 
 }  // namespace
+
+TEST_F(PopupTest, RankingNeedsANetworkElseTheNoticeSaysSo) {
+    popups->Pop_Rank = Slot<UIPopup_Ranking>("Pop_Rank");
+    popups->Init();
+    auto* lobby = Widget("Main", &ui->node())->AddComponent<UIMain>();
+    struct Case {
+        bool online;
+        bool rankingOpen, noticeOpen;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(c.online ? "online" : "offline");
+        engine::Network::SetProbeForTests([&] { return c.online; });
+        lobby->OnShowRank();
+        EXPECT_EQ(popups->IsOpen(popups->Pop_Rank.get()), c.rankingOpen);
+        EXPECT_EQ(popups->IsOpen(popups->Pop_Notice.get()), c.noticeOpen);
+        while (popups->ClosePopup(false)) {
+        }
+    }
+    engine::Network::SetProbeForTests(nullptr);
+}
