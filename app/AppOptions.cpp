@@ -12,10 +12,18 @@ bool ParseInt(const std::string& text, long long& out) {
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+    // The game's options may stand anywhere on the line, before or after a tool command. After
+    // the command, an option the game does not know is the command's own (prefs set --int); after
+    // "--" every word is the command's, so a value may begin with dashes.
+    bool onlyWords = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (!o.rest.empty() || arg.rfind("--", 0) != 0) {
+        if (onlyWords || arg.rfind("--", 0) != 0) {
             o.rest.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyWords = true;
             continue;
         }
         std::string name = arg, value;
@@ -74,12 +82,18 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
                 error = "arena: " + name + " needs a non-empty value";
                 return false;
             }
-            if (name == "--profile-dir") o.profileDir = value;
-            else if (name == "--content") o.contentDir = value;
-            else if (name == "--log") o.logFile = value;
-            else if (name == "--scene") o.scene = value;
-            else if (name == "--screenshot") o.screenshot = value;
-            else o.script = value;
+            if (name == "--profile-dir")
+                o.profileDir = value;
+            else if (name == "--content")
+                o.contentDir = value;
+            else if (name == "--log")
+                o.logFile = value;
+            else if (name == "--scene")
+                o.scene = value;
+            else if (name == "--screenshot")
+                o.screenshot = value;
+            else
+                o.script = value;
         } else if (name == "--dialog-answer") {
             if (!needValue()) return false;
             if (value != "yes" && value != "no") {
@@ -88,7 +102,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             }
             o.dialogAnswer = value == "yes";
         } else if (name == "--help" && !hasValue) {
-            o.rest = {"help"};
+            o.help = true;
+        } else if (!o.rest.empty()) {
+            o.rest.push_back(arg);
         } else {
             error = "arena: unknown option '" + arg + "' (see arena --help)";
             return false;

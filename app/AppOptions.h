@@ -20,8 +20,10 @@ struct AppOptions {
     int height = 720;
     bool fullscreen = false;
     std::optional<bool> dialogAnswer;  // how every native dialog is answered (none: asked or scripted)
-    std::vector<std::string> rest;  // a tool command and its arguments
+    bool help = false;                 // --help: print the usage and exit
+    std::vector<std::string> rest;     // a tool command and its arguments
 };
 
-// Parses ARGV; on a bad option fills ERROR with one line.
+// Parses ARGV; on a bad option fills ERROR with one line. The game's options are taken wherever
+// they stand; words, and after a tool command the options the game does not know, go to REST.
 bool ParseOptions(int argc, char** argv, AppOptions& options, std::string& error);

@@ -2,12 +2,11 @@
 // or in a window. See docs/automation.md for the commands.
 #include "ScriptDriver.h"
 
+#include "ScriptParser.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,93 +34,12 @@ using engine::Vec3;
 // The finger a `press` uses, so it never collides with a pointer a script holds down.
 constexpr int kPressPointer = 9;
 
-struct Command {
-    int line = 0;
-    std::string name;
-    std::vector<std::string> args;  // whitespace-separated words after the name
-    std::string rest;               // the text after the name (type), or after PATH FIELD (expect)
-};
-
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-// The text after the first N words of S.
-std::string After(const std::string& s, int n) {
-    size_t pos = 0;
-    for (int i = 0; i < n; ++i) {
-        pos = s.find_first_not_of(" \t", pos);
-        if (pos == std::string::npos) return "";
-        pos = s.find_first_of(" \t", pos);
-        if (pos == std::string::npos) return "";
-    }
-    return Trim(s.substr(pos));
-}
-
-std::optional<double> Number(const std::string& s) {
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::optional<int> Integer(const std::string& s) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || v < -1000000000L || v > 1000000000L) return std::nullopt;
-    return static_cast<int>(v);
-}
-
-// Checks one command's shape; returns an empty string when it is well formed.
-std::string Check(const Command& c) {
-    const auto& a = c.args;
-    auto count = [&](size_t lo, size_t hi) { return a.size() >= lo && a.size() <= hi; };
-    if (c.name == "step") {
-        if (!count(1, 1) || !Integer(a[0]) || *Integer(a[0]) < 0) return "usage: step N (N frames, N >= 0)";
-    } else if (c.name == "wait") {
-        // A day of game time at most: the frame count must fit an int.
-        if (!count(1, 1) || !Number(a[0]) || *Number(a[0]) < 0 || *Number(a[0]) > 86400)
-            return "usage: wait SECONDS (0 to 86400)";
-    } else if (c.name == "press") {
-        if (!count(1, 1)) return "usage: press PATH";
-    } else if (c.name == "pointer") {
-        auto coordinate = [](const std::string& v) { return Number(v) && std::abs(*Number(v)) <= 1e6; };
-        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !coordinate(a[1]) ||
-            !coordinate(a[2]) || (a.size() == 4 && !Integer(a[3])))
-            return "usage: pointer down|move|up X Y [ID]";
-    } else if (c.name == "key") {
-        if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
-            return "usage: key NAME [down|up]";
-        if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None) return "unknown key '" + a[0] + "'";
-    } else if (c.name == "type") {
-        if (c.rest.empty()) return "usage: type TEXT";
-    } else if (c.name == "expect") {
-        if (a.size() < 2) return "usage: expect PATH FIELD VALUE";
-    } else if (c.name == "dump") {
-        if (!count(1, 1) || (a[0] != "ui" && a[0] != "scene")) return "usage: dump ui|scene";
-    } else if (c.name == "prefs") {
-        if (!count(2, 2) || a[0] != "get") return "usage: prefs get KEY";
-    } else if (c.name == "screenshot") {
-        if (!count(1, 1)) return "usage: screenshot FILE";
-    } else if (c.name == "dialog") {
-        if (!count(1, 1) || (a[0] != "yes" && a[0] != "no")) return "usage: dialog yes|no";
-    } else if (c.name == "quit") {
-        if (!a.empty()) return "usage: quit";
-    } else {
-        return "unknown command '" + c.name + "'";
-    }
-    return "";
-}
-
 class Driver {
 public:
     Driver(std::string file, FrameRunner& r) : path(std::move(file)), runner(r) {}
 
-    int Run(const std::vector<Command>& commands) {
-        for (const Command& c : commands) {
+    int Run(const std::vector<ScriptCommand>& commands) {
+        for (const ScriptCommand& c : commands) {
             current = &c;
             int rc = Execute(c);
             if (rc >= 0) return rc;
@@ -131,18 +49,19 @@ public:
 
 private:
     // -1 to go on, else the exit code.
-    int Execute(const Command& c) {
+    int Execute(const ScriptCommand& c) {
         const auto& a = c.args;
-        if (c.name == "step") return Frames(*Integer(a[0]));
+        if (c.name == "step") return Frames(*ScriptParser::Integer(a[0]));
         if (c.name == "wait") {
             float delta = runner.FrameDelta() > 0 ? runner.FrameDelta() : 1.0f / 60;
-            return Frames(static_cast<int>(std::ceil(*Number(a[0]) / delta - 1e-6)));
+            return Frames(static_cast<int>(std::ceil(*ScriptParser::Number(a[0]) / delta - 1e-6)));
         }
         if (c.name == "press") return Press(a[0]);
         if (c.name == "pointer") {
-            Vec2 screen = engine::ui::Canvas::ReferenceToScreen(
-                {static_cast<float>(*Number(a[1])), static_cast<float>(*Number(a[2]))});
-            int id = a.size() == 4 ? *Integer(a[3]) : 0;
+            Vec2 screen =
+                engine::ui::Canvas::ReferenceToScreen({static_cast<float>(*ScriptParser::Number(a[1])),
+                                                       static_cast<float>(*ScriptParser::Number(a[2]))});
+            int id = a.size() == 4 ? *ScriptParser::Integer(a[3]) : 0;
             auto type = a[0] == "down"   ? PointerEvent::Type::Down
                         : a[0] == "move" ? PointerEvent::Type::Move
                                          : PointerEvent::Type::Up;
@@ -274,43 +193,21 @@ private:
 
     std::string path;
     FrameRunner& runner;
-    const Command* current = nullptr;
+    const ScriptCommand* current = nullptr;
 };
 
 }  // namespace
 
 int RunScript(const std::string& path, FrameRunner& runner) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());
+    ScriptParser::Error error;
+    std::optional<std::vector<ScriptCommand>> commands;
+    if (auto text = ScriptParser::ReadFile(path, error)) commands = ScriptParser::Parse(*text, error);
+    if (!commands) {
+        if (error.line > 0)
+            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+        else
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message.c_str());
         return 2;
     }
-    // Check every line before running any, so a typo at the end does not waste a long run.
-    std::vector<Command> commands;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string text = Trim(line);
-        if (text.empty() || text[0] == '#') continue;
-        Command c;
-        c.line = number;
-        std::istringstream words(text);
-        words >> c.name;
-        for (std::string w; words >> w;) c.args.push_back(w);
-        if (c.name == "type") c.rest = After(text, 1);
-        if (c.name == "expect") c.rest = After(text, 3);
-        if (c.name == "expect" && c.rest.empty()) {
-            std::fprintf(stderr, "%s:%d: bad line '%s': usage: expect PATH FIELD VALUE (\"\" for empty)\n",
-                         path.c_str(), number, text.c_str());
-            return 2;
-        }
-        if (std::string why = Check(c); !why.empty()) {
-            std::fprintf(stderr, "%s:%d: bad line '%s': %s\n", path.c_str(), number, text.c_str(),
-                         why.c_str());
-            return 2;
-        }
-        commands.push_back(std::move(c));
-    }
-    return Driver(path, runner).Run(commands);
+    return Driver(path, runner).Run(*commands);
 }

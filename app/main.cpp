@@ -16,8 +16,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/WallClock.h"
-#include "game/profile/ProfileKeys.h"
 #include "engine/services/Dialog.h"
+#include "game/profile/ProfileKeys.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -27,7 +27,8 @@ fs::path DefaultContentDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
             if (fs::is_directory(dir / "content" / "scenes", ec)) return dir / "content";
         }
     }
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    if (!options.rest.empty() && options.rest[0] == "help") {
+    if (options.help || (!options.rest.empty() && options.rest[0] == "help")) {
         PrintHelp();
         return 0;
     }

@@ -1,7 +1,6 @@
 #include "game/data/CSVReader.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Content.h"
@@ -15,17 +14,22 @@ const engine::Registration<CSVReader> registration("CSVReader");
 bool StartsWith(std::string_view buffer, std::string_view mark) {
     return buffer.substr(0, mark.size()) == mark;
 }
+}  // namespace
 
-std::optional<std::string> ReadAllBytes(const std::filesystem::path& path) {
+std::optional<std::string> CSVReader::ReadFileBytes(const std::filesystem::path& path) {
+    // A folder or a device where a table should be is a missing table, not an endless read.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // read() reports a failing read through the stream state; a streambuf iterator would throw.
+    std::string bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return bytes;
 }
-}  // namespace
 
 const char* CSVReader::WebName(FileEncoding encoding) {
     switch (encoding) {
@@ -63,7 +67,7 @@ std::filesystem::path CSVReader::TablePath(const std::string& file) {
 }
 
 void CSVReader::ReadNew(const std::string& file, const ReadResult& result) {
-    auto bytes = ReadAllBytes(TablePath(file));
+    auto bytes = ReadFileBytes(TablePath(file));
     if (!bytes) {
         engine::Log::Error("no file " + file);
         if (result) result(std::nullopt);
@@ -129,8 +133,8 @@ TableRows CSVReader::ParseData(std::string_view fileContent) {
 }
 
 std::optional<std::string> CSVReader::ReadAsset(const std::string& file) {
-    auto bytes = ReadAllBytes(engine::Content::Path(file + ".csv"));
-    if (!bytes) bytes = ReadAllBytes(engine::Content::Path(file));
+    auto bytes = ReadFileBytes(engine::Content::Path(file + ".csv"));
+    if (!bytes) bytes = ReadFileBytes(engine::Content::Path(file));
     if (!bytes) {
         engine::Log::Error("no file " + file);
         return std::nullopt;

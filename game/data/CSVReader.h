@@ -63,6 +63,8 @@ public:
     // A folder of table files standing in for the data folder's "Table/" (a designer's copy).
     static void SetTableFolder(const std::filesystem::path& dir);
     static std::filesystem::path TablePath(const std::string& file);
+    // The bytes of a regular file; none for a folder, a device, a missing or an unreadable file.
+    static std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 
 private:
     static std::optional<std::string> ReadAsset(const std::string& file);

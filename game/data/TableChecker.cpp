@@ -1,7 +1,5 @@
 #include "game/data/TableChecker.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -34,15 +32,14 @@ public:
 
     void ReadRaw(const std::string& path) {
         Table t{path + ".csv", {}};
-        std::ifstream in(CSVReader::TablePath(path), std::ios::binary);
-        if (!in) {
+        auto bytes = CSVReader::ReadFileBytes(CSVReader::TablePath(path));
+        if (!bytes) {
             problems.push_back(
                 {t.file, 0, 0, "file not found (" + CSVReader::TablePath(path).string() + ")"});
             tables[path] = std::move(t);
             return;
         }
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto report = CSVReader::ParseDataReport(CSVReader::DecodeBytes(bytes));
+        auto report = CSVReader::ParseDataReport(CSVReader::DecodeBytes(*bytes));
         if (report.columns.empty() || report.rows.empty())
             problems.push_back({t.file, 0, 0, "the table has no rows"});
         if (!report.ignoredLines.empty())

@@ -97,3 +97,14 @@ TEST_F(TableCheckerTest, ReadsAFolderOfTableFiles) {
     CSVReader::SetTableFolder(content.dir / "copy");
     EXPECT_EQ(Lines().size(), 1u);  // the fixture's repeated fighter only
 }
+
+TEST_F(TableCheckerTest, AFolderWhereATableShouldBeIsAMissingTable) {
+    WriteFixture(content);
+    std::filesystem::remove(content.dir / "Table/Table_SkillList.csv");
+    std::filesystem::create_directory(content.dir / "Table/Table_SkillList.csv");
+    std::vector<std::string> lines = Lines();
+    bool reported = false;
+    for (const std::string& line : lines)
+        reported = reported || line.rfind("Table/Table_SkillList.csv: file not found", 0) == 0;
+    EXPECT_TRUE(reported);
+}
