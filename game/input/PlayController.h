@@ -1,5 +1,7 @@
 #pragma once
+#include "engine/core/Object.h"
 #include "game/core/SceneSingleton.h"
+#include "game/input/IControlTarget.h"
 
 enum class ControlMode : int { touch = 0, pad = 1 };
 
@@ -11,7 +13,15 @@ public:
     void OnSelectTouchMode() { controlMode = ControlMode::touch; }
     void SetEnable(bool enable) { controlEnable = enable; }
     ControlMode GetControlMode() const { return controlMode; }
+    // FIXME: placeholders for the match and the fighter; the controls work fills them.
+    // The fighter the sticks steer (none between matches).
+    void SetCharacter(IControlTarget* character) { target.Reset(character); }
+    // Releases both sticks and the attack button.
+    void Stop() {}
+    // The attack button's reload gauge: FILL is the share of the reload still to run.
+    void RightPadState(float fill) { (void)fill; }
 
     ControlMode controlMode = ControlMode::pad;
     bool controlEnable = false;
+    engine::Ref<IControlTarget> target;
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/match/GameManager.h"
-#include "game/match/GameMode.h"
+#include "game/matchinfo/GameMode.h"
 
 // The application flow of a scene that starts straight into play: no start-up sequence, and
 // leaving a match does nothing.

@@ -1,4 +1,5 @@
 #include "engine/core/ComponentRegistry.h"
+#include "game/combat/PlayCharacter.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameManagerPlay.h"
 #include "game/match/GamePlayManager.h"
@@ -17,5 +18,15 @@ const engine::Registration<GameManagerPlay> gameManagerPlay("GameManagerPlay", [
     f.Field("Development", static_cast<bool GameManagerPlay::*>(&GameManagerPlay::Development))
         .Field("gameMode", &GameManagerPlay::gameMode);
 });
-const engine::Registration<GamePlayManager> gamePlayManager("GamePlayManager");
+const engine::Registration<GamePlayManager> gamePlayManager("GamePlayManager", [](auto& f) {
+    f.Field("CharacterRed", &GamePlayManager::CharacterRed)
+        .Field("CharacterMy", &GamePlayManager::CharacterMy)
+        .Field("DropItem", &GamePlayManager::DropItem)
+        .Field("CharacterImmortal", &GamePlayManager::CharacterImmortal)
+        .Field("StartGameClip", &GamePlayManager::StartGameClip)
+        .Field("StartGameCountClip", &GamePlayManager::StartGameCountClip)
+        .Field("EndGameCountClip", &GamePlayManager::EndGameCountClip)
+        .Field("EndGameClip", &GamePlayManager::EndGameClip)
+        .Field("CharacterEnterClip", &GamePlayManager::CharacterEnterClip);
+});
 }  // namespace

@@ -1,12 +1,60 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/data/TableTypes.h"
+#include "game/matchinfo/PlayerID.h"
 #include "game/ui/UIMessage.h"
 
+class UIHPInfo;
+
 // The in-match HUD. The shell switches it on and off; its widgets come with the match screen.
+// FIXME: placeholder. The operations the match and the fighters call do nothing yet (the HP bars
+// are none); the HUD work fills them.
 class UIPlay : public engine::Component {
 public:
     void InitUI() {}
     void ResetPlayUI() {}
     void InitPlay() {}
     void ProcessMessage(const UIMessage&) {}
+
+    // Count-down labels: 1 ready, 2 start, 3 both hidden.
+    void SetReady(int step) { (void)step; }
+    void ShowGameTime() {}
+    void SetAliveCount(int count) { (void)count; }
+    void SetKillInfo(const std::string& killer, const std::string& victim) { (void)killer, (void)victim; }
+    void SetKillUserInfo(const std::string& killer, const std::string& victim) { (void)killer, (void)victim; }
+    // Whether the automatic pause panel may open.
+    void SetGamePauseFlag(bool enable) { (void)enable; }
+    void ShowTownUI(bool enable) { (void)enable; }
+    void SetTownUIPosition(const engine::Vec3& healerPos, const engine::Vec3& abilityPos) {
+        (void)healerPos, (void)abilityPos;
+    }
+    void ReadyGameResult() {}
+
+    // Bars and labels lent to fighters while they are alive.
+    UIHPInfo* AllocHP() { return nullptr; }
+    UIHPInfo* AllocHPText() { return nullptr; }
+    void ReleaseHP(UIHPInfo* info) { (void)info; }
+    void ReleaseHPText(UIHPInfo* info) { (void)info; }
+
+    void SetJoystickGuide(const engine::Vec3& pos) { (void)pos; }
+    void SetAimGuideUI(const std::string& img, float scale) { (void)img, (void)scale; }
+    void SetAimGuideColor(bool enable) { (void)enable; }
+    void SetAimGuideEnable(bool enable) { (void)enable; }
+    void SetAimGuidePos(const engine::Vec3& pos, float degree) { (void)pos, (void)degree; }
+    void SetHit() {}
+    void SetHPAlert() {}
+    void SetDamageUI(PlayerID team, int damage, const engine::Vec3& hitPos) {
+        (void)team, (void)damage, (void)hitPos;
+    }
+    void SetKillCount(int count) { (void)count; }
+    void SetPlayLv(int level) { (void)level; }
+    void SetPlayExpGauge(float amount) { (void)amount; }
+    bool IsShowSelectSkill() const { return false; }
+    void ShowSelectSkills(const std::vector<SkillType>& list) { (void)list; }
+    void ShowSelectSkillInfo(int skillNo, const std::string& desc) { (void)skillNo, (void)desc; }
+    void SetLvupMessage() {}
 };

@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class PlayCharacter;
+
+// The AI brain a computer fighter carries, as the fighter sees it. The brains themselves live with
+// the AI; this folder only knows this face of them, so the AI can build on the fighter.
+class ICharacterBrain {
+public:
+    virtual ~ICharacterBrain() = default;
+
+    virtual void InitInfo(PlayCharacter& my) = 0;
+    virtual void SetEnable(bool flag) = 0;
+    virtual void SetPause(bool flag) = 0;
+    virtual void OnAttackEnd() = 0;
+    virtual void OnAttackCancel() = 0;
+    virtual std::string GetDebugInfo() = 0;
+
+    // The AI template for an AI index (out of range gives the first), installed by the AI
+    // catalogue; while none is installed computer fighters get no brain.
+    static std::function<std::string(int aiIndex)>& TemplateLookup();
+};

@@ -1,0 +1,63 @@
+#include "game/matchinfo/GamePlayConfig.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+bool engine::FieldTraits<GamePlayConfig::GameRewardInfo>::Load(const engine::Json& j,
+                                                               GamePlayConfig::GameRewardInfo& out,
+                                                               engine::LoadContext& ctx,
+                                                               const std::string& m) {
+    if (!j.is_object()) return ctx.Fail(m, "expected a reward row object"), false;
+    out = {};
+    for (const auto& [key, value] : j.items()) {
+        int* field = key == "rank"         ? &out.rank
+                     : key == "rewardGold" ? &out.rewardGold
+                     : key == "rewardExp"  ? &out.rewardExp
+                     : key == "rewardKey"  ? &out.rewardKey
+                                           : nullptr;
+        if (!field) return ctx.Fail(m + "/" + key, "unknown member of a reward row"), false;
+        if (!engine::FieldTraits<int>::Load(value, *field, ctx, m + "/" + key)) return false;
+    }
+    return true;
+}
+
+namespace {
+const engine::Registration<GamePlayConfig> reg("GamePlayConfig", [](auto& f) {
+    f.Field("HPRecoveryRatio", &GamePlayConfig::HPRecoveryRatio)
+        .Field("rankPoint", &GamePlayConfig::rankPoint)
+        .Field("playerGemAmount", &GamePlayConfig::playerGemAmount)
+        .Field("damageReduce", &GamePlayConfig::damageReduce)
+        .Field("characterScaleByGemMax", &GamePlayConfig::characterScaleByGemMax)
+        .Field("characterDamageByGemMax", &GamePlayConfig::characterDamageByGemMax)
+        .Field("characterHPByGemMax", &GamePlayConfig::characterHPByGemMax)
+        .Field("characterScaleGemMin", &GamePlayConfig::characterScaleGemMin)
+        .Field("characterScaleGemMax", &GamePlayConfig::characterScaleGemMax)
+        .Field("gemBonusMultiply", &GamePlayConfig::gemBonusMultiply)
+        .Field("keyBonusMultiply", &GamePlayConfig::keyBonusMultiply)
+        .Field("gemExpInPlay", &GamePlayConfig::gemExpInPlay)
+        .Field("enemyExpInPlay", &GamePlayConfig::enemyExpInPlay);
+});
+}  // namespace
+
+const GamePlayConfig::GameRewardInfo* GamePlayConfig::GetRewardInfo(int rank) const {
+    // TODO(impl)
+    (void)rank;
+    return nullptr;
+}
+
+GamePlayConfig::CharacterGemScaleInfo& GamePlayConfig::GetCharacterScale(int gemAmount) {
+    // TODO(impl)
+    (void)gemAmount;
+    return gemScaleInfo;
+}
+
+int GamePlayConfig::GetKeyMultiply(int gamePlayCount) const {
+    // TODO(impl)
+    (void)gamePlayCount;
+    return 1;
+}
+
+int GamePlayConfig::GetKeyMultiplyBonus(int idx) const {
+    // TODO(impl)
+    (void)idx;
+    return 1;
+}
