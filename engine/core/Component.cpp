@@ -27,12 +27,20 @@ void Component::SetEnabled(bool value) {
 
 std::string Component::TypeName() const {
     if (const std::string* n = ComponentRegistry::NameOf(typeid(*this))) return *n;
-    return typeid(*this).name();
+    return componentType ? componentType->className() : typeid(*this).name();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { World::Get().StopRoutine(handle); }
-void Component::StopAllRoutines() { World::Get().StopRoutinesOf(*this); }
-bool Component::IsRunning(RoutineHandle handle) { return World::Get().IsRunning(handle); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return World::Get().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+    World::Get().StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+    World::Get().StopRoutinesOf(*this);
+}
+bool Component::IsRunning(RoutineHandle handle) {
+    return World::Get().IsRunning(handle);
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -23,6 +24,8 @@ public:
     bool isActiveAndEnabled() const { return live; }
     // The registered type name ("DropItem"), or the C++ type name when unregistered.
     std::string TypeName() const;
+    // The class of this component, as the look-ups and the frame loop see it.
+    const ComponentType& type() const { return *componentType; }
 
     template <class T>
     T* GetComponent() const;
@@ -37,12 +40,14 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The bare versions note that the class has none of its own: after its first frame a component
-    // is on the frame loop's list for each only when its class has its own.
-    virtual void Update() { inheritsUpdate = true; }
-    virtual void LateUpdate() { inheritsLateUpdate = true; }
+    // A component is on the frame loop's list for each of these only when its class (or a base
+    // between it and Component) overrides it; see ComponentType.
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The node, or a node above it, moved under another parent (also before Awake).
+    virtual void OnTransformParentChanged() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -53,15 +58,15 @@ private:
     friend class World;
 
     Node* owner = nullptr;
+    const ComponentType* componentType = nullptr;  // set when added to a node
     bool enabledFlag = true;
     bool awoken = false;
     bool started = false;
-    bool live = false;         // awoken, enabled and active in the hierarchy
+    bool live = false;  // awoken, enabled and active in the hierarchy
     bool startQueued = false;
     bool destroyQueued = false;
-    bool inheritsUpdate = false, inheritsLateUpdate = false;
-    int updateIndex = -1;      // slot in the world's update list
-    int lateIndex = -1;        // slot in the world's late-update list
+    int updateIndex = -1;  // slot in the world's update list
+    int lateIndex = -1;    // slot in the world's late-update list
     int routineCount = 0;
 };
 

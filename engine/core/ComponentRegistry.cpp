@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/Templates.h"
@@ -22,15 +23,21 @@ int Hex(char c) {
 }
 }  // namespace
 
-ComponentRegistry::Entry& ComponentRegistry::Add(std::string name, std::type_index type,
-                                                 std::function<std::unique_ptr<Component>()> create) {
+ComponentRegistry::Entry& ComponentRegistry::Insert(std::string name, const ComponentType& type,
+                                                    std::function<std::unique_ptr<Component>()> create) {
     auto& s = State();
+    if (s.byName.count(name))
+        throw std::logic_error("component type name '" + name + "' is registered twice (" +
+                               s.byName[name]->type->className() + ", " + type.className() + ")");
+    if (auto it = s.names.find(type.info()); it != s.names.end())
+        throw std::logic_error("component class " + type.className() + " is registered twice ('" +
+                               it->second + "', '" + name + "')");
     auto entry = std::make_unique<Entry>();
     entry->name = name;
-    entry->type = type;
+    entry->type = &type;
     entry->create = std::move(create);
     Entry& ref = *entry;
-    s.names[type] = name;
+    s.names[type.info()] = name;
     s.byName[name] = std::move(entry);
     return ref;
 }
@@ -50,7 +57,7 @@ const std::string* ComponentRegistry::NameOf(std::type_index type) {
 bool ComponentRegistry::LoadFields(const Entry& entry, Component& c, const Json& fields, LoadContext& ctx) {
     if (fields.is_null()) return true;
     if (!fields.is_object()) {
-        ctx.errors.push_back(ctx.file + ": " + ctx.path + ": expected an object of fields");
+        ctx.FailAt(ctx.path, "expected an object of fields");
         return false;
     }
     bool ok = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
@@ -17,8 +18,8 @@ namespace engine {
 // References to nodes are bound after the whole tree is built, before any Awake.
 struct LoadContext {
     struct Binding {
-        std::string where;     // file and JSON path, for the error
-        std::string nodePath;  // relative to the template root
+        std::string at;                                 // JSON path of the field, for the error
+        std::string nodePath;                           // relative to the template root
         std::function<std::string(Node* target)> bind;  // returns an error text or ""
     };
 
@@ -27,10 +28,12 @@ struct LoadContext {
     std::vector<std::string> errors;
     std::vector<Binding> bindings;
 
-    std::string Where(const std::string& member) const { return file + ": " + path + "/" + member; }
-    void Fail(const std::string& member, const std::string& message) {
-        errors.push_back(Where(member) + ": " + message);
+    // Every load error reads "FILE: JSON-PATH: MESSAGE"; AT is a JSON path ("" for the document).
+    void FailAt(const std::string& at, const std::string& message) {
+        errors.push_back(file + ": " + (at.empty() ? std::string("/") : at) + ": " + message);
     }
+    // An error in MEMBER of the object being loaded.
+    void Fail(const std::string& member, const std::string& message) { FailAt(path + "/" + member, message); }
 };
 
 // How a field type reads from JSON. Specialise for new types (meshes, sprites, ...); Load
@@ -59,11 +62,17 @@ struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_
     }
 };
 
+// Enum fields are written as the enum's number; a number that names none of its values is refused.
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
     static bool Load(const Json& j, V& out, LoadContext& ctx, const std::string& m) {
         if (!j.is_number_integer()) return ctx.Fail(m, "expected the enum's number"), false;
-        out = static_cast<V>(j.get<int>());
+        const long long value = j.get<long long>();
+        if (!EnumValues<V>::Contains(value))
+            return ctx.Fail(m, std::to_string(value) + " is not a value of " +
+                                   std::string(EnumValues<V>::Name()) + " (" + EnumValues<V>::List() + ")"),
+                   false;
+        out = static_cast<V>(value);
         return true;
     }
 };
@@ -79,7 +88,8 @@ struct FieldTraits<std::string> {
 
 template <int N>
 bool LoadFloats(const Json& j, float* out, LoadContext& ctx, const std::string& m) {
-    if (!j.is_array() || j.size() != N) return ctx.Fail(m, "expected " + std::to_string(N) + " numbers"), false;
+    if (!j.is_array() || j.size() != N)
+        return ctx.Fail(m, "expected " + std::to_string(N) + " numbers"), false;
     for (int i = 0; i < N; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) return ctx.Fail(m, "expected numbers"), false;
         out[i] = j[static_cast<size_t>(i)].get<float>();
@@ -89,15 +99,21 @@ bool LoadFloats(const Json& j, float* out, LoadContext& ctx, const std::string& 
 
 template <>
 struct FieldTraits<Vec2> {
-    static bool Load(const Json& j, Vec2& o, LoadContext& c, const std::string& m) { return LoadFloats<2>(j, &o.x, c, m); }
+    static bool Load(const Json& j, Vec2& o, LoadContext& c, const std::string& m) {
+        return LoadFloats<2>(j, &o.x, c, m);
+    }
 };
 template <>
 struct FieldTraits<Vec3> {
-    static bool Load(const Json& j, Vec3& o, LoadContext& c, const std::string& m) { return LoadFloats<3>(j, &o.x, c, m); }
+    static bool Load(const Json& j, Vec3& o, LoadContext& c, const std::string& m) {
+        return LoadFloats<3>(j, &o.x, c, m);
+    }
 };
 template <>
 struct FieldTraits<Vec4> {
-    static bool Load(const Json& j, Vec4& o, LoadContext& c, const std::string& m) { return LoadFloats<4>(j, &o.x, c, m); }
+    static bool Load(const Json& j, Vec4& o, LoadContext& c, const std::string& m) {
+        return LoadFloats<4>(j, &o.x, c, m);
+    }
 };
 // Colours are [r, g, b], [r, g, b, a] (0..1) or "#RRGGBB" / "#RRGGBBAA".
 template <>
@@ -125,7 +141,7 @@ struct FieldTraits<Ref<T>> {
         if (j.is_null()) return true;
         if (!j.is_string()) return ctx.Fail(m, "expected a node path"), false;
         Ref<T>* target = &out;
-        ctx.bindings.push_back({ctx.Where(m), j.get<std::string>(), [target](Node* n) -> std::string {
+        ctx.bindings.push_back({ctx.path + "/" + m, j.get<std::string>(), [target](Node* n) -> std::string {
                                     if constexpr (std::is_same_v<T, Node>) {
                                         target->Reset(n);
                                     } else {
@@ -158,16 +174,25 @@ public:
     };
     struct Entry {
         std::string name;
-        std::type_index type = typeid(void);
+        const ComponentType* type = nullptr;
         std::function<std::unique_ptr<Component>()> create;
         std::vector<FieldEntry> fields;
     };
 
-    static Entry& Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create);
+    // Registers class T under NAME. A name or a class registered twice is a programming error:
+    // refused with std::logic_error, which at static initialisation stops the program at once.
+    template <class T>
+    static Entry& Add(std::string name) {
+        return Insert(std::move(name), ComponentType::Of<T>(), [] { return std::make_unique<T>(); });
+    }
     static const Entry* Find(const std::string& name);
     static const std::string* NameOf(std::type_index type);
     // Loads the members of FIELDS into C; unknown members are errors.
     static bool LoadFields(const Entry& entry, Component& c, const Json& fields, LoadContext& ctx);
+
+private:
+    static Entry& Insert(std::string name, const ComponentType& type,
+                         std::function<std::unique_ptr<Component>()> create);
 };
 
 template <class T>
@@ -176,9 +201,10 @@ public:
     explicit FieldSet(ComponentRegistry::Entry& e) : entry(e) {}
     template <class V>
     FieldSet& Field(const char* name, V T::*member) {
-        entry.fields.push_back({name, [member, n = std::string(name)](Component& c, const Json& j, LoadContext& ctx) {
-                                    return FieldTraits<V>::Load(j, static_cast<T&>(c).*member, ctx, n);
-                                }});
+        entry.fields.push_back(
+            {name, [member, n = std::string(name)](Component& c, const Json& j, LoadContext& ctx) {
+                 return FieldTraits<V>::Load(j, static_cast<T&>(c).*member, ctx, n);
+             }});
         return *this;
     }
 
@@ -191,7 +217,7 @@ private:
 template <class T>
 struct Registration {
     Registration(const char* name, const std::function<void(FieldSet<T>&)>& fields = {}) {
-        auto& e = ComponentRegistry::Add(name, typeid(T), [] { return std::make_unique<T>(); });
+        auto& e = ComponentRegistry::Add<T>(name);
         FieldSet<T> set(e);
         if (fields) fields(set);
     }

@@ -1,7 +1,9 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -97,9 +99,16 @@ void Node::RefreshActive(bool parentActive) {
     for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive(hierarchyActive);
 }
 
-Component* Node::AddComponentObject(std::unique_ptr<Component> component) {
+Component* Node::AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type) {
+    if (!component) return nullptr;
+    if (typeid(*component) != type.info()) {
+        // A component filed under another class would be found by the wrong look-ups.
+        Log::Error("AddComponentObject: the component is not a " + type.className());
+        return nullptr;
+    }
     Component* raw = component.get();
     raw->owner = this;
+    raw->componentType = &type;
     components.push_back(std::move(component));
     if (hierarchyActive && IsAlive()) {
         raw->awoken = true;
@@ -152,7 +161,16 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         localScl = ws / glm::max(ps, Vec3(1e-6f));
     }
     MarkTransformDirty();
+    ReportParentChanged();
     RefreshActive(newParent ? newParent->hierarchyActive : true);
+}
+
+// Walked by index: callbacks may add components or children.
+void Node::ReportParentChanged() {
+    for (size_t i = 0; i < components.size(); ++i)
+        if (Component* c = components[i].get(); c->IsAlive()) c->OnTransformParentChanged();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->IsAlive()) children[i]->ReportParentChanged();
 }
 
 int Node::GetSiblingIndex() const {
@@ -226,7 +244,8 @@ void Node::SetLocalScale(const Vec3& s) {
 
 const Mat4& Node::localToWorldMatrix() const {
     if (worldDirty) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
+        Mat4 local = glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                     glm::scale(Mat4(1.0f), localScl);
         worldMatrix = parentNode ? parentNode->localToWorldMatrix() * local : local;
         worldDirty = false;
     }
@@ -252,8 +271,10 @@ Vec3 Node::lossyScale() const {
 }
 
 void Node::SetPosition(const Vec3& p) {
-    if (parentNode) localPos = Vec3(glm::inverse(parentNode->localToWorldMatrix()) * Vec4(p, 1));
-    else localPos = p;
+    if (parentNode)
+        localPos = Vec3(glm::inverse(parentNode->localToWorldMatrix()) * Vec4(p, 1));
+    else
+        localPos = p;
     MarkTransformDirty(parentNode == nullptr);
 }
 
@@ -274,6 +295,5 @@ void Destroy(Node* node) {
 void Destroy(Component* component) {
     if (component && component->IsAlive()) World::Get().QueueDestroy(*component);
 }
-
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,8 @@ public:
     // Components.
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
-    Component* AddComponentObject(std::unique_ptr<Component> component);
+    // Adds COMPONENT, an object of class TYPE (a mismatch is refused with a log line and nullptr).
+    Component* AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type);
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -121,7 +123,10 @@ private:
     // ROOTMOVED: only the root's position changed, which keeps every layout.
     void MarkTransformDirty(bool rootMoved = false);
     void ReportChange();
+    void ReportParentChanged();
     void RefreshActive(bool parentActive);
+    template <class T>
+    void CollectOwn(std::vector<T*>& out) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
@@ -159,34 +164,40 @@ template <class T, class... Args>
 T* Node::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    AddComponentObject(std::move(component));
+    AddComponentObject(std::move(component), ComponentType::Of<T>());
     return raw;
 }
 
+// Look-ups compare class ids (ComponentType): a miss costs a few pointer compares per component.
+// Interfaces that are not components are asked for with dynamic_cast by the code that needs them.
 template <class T>
 T* Node::GetComponent() const {
-    for (const auto& c : components) {
-        if (!c->IsAlive()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
+    static_assert(std::is_base_of_v<Component, T>, "GetComponent names a component class");
+    constexpr ComponentType::Id id = ComponentType::IdOf<T>();
+    for (const auto& c : components)
+        if (c->componentType->Is(id) && c->IsAlive()) return static_cast<T*>(c.get());
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Node::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components)
-        if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    CollectOwn(out);
     return out;
+}
+
+template <class T>
+void Node::CollectOwn(std::vector<T*>& out) const {
+    static_assert(std::is_base_of_v<Component, T>, "GetComponents names a component class");
+    constexpr ComponentType::Id id = ComponentType::IdOf<T>();
+    for (const auto& c : components)
+        if (c->componentType->Is(id) && c->IsAlive()) out.push_back(static_cast<T*>(c.get()));
 }
 
 template <class T>
 void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !hierarchyActive) return;
-    for (const auto& c : components)
-        if (c->IsAlive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    CollectOwn(out);
     for (const auto& ch : children)
         if (ch->IsAlive()) ch->CollectInChildren(out, includeInactive);
 }

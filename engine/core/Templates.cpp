@@ -32,9 +32,11 @@ void EnsureIndex() {
     std::error_code ec;
     fs::path dir = Content::Path("templates");
     if (!fs::is_directory(dir, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
-        if (it->is_regular_file() && it->path().extension() == ".json") s.files[it->path().stem().string()] = it->path();
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            s.files[it->path().stem().string()] = it->path();
     }
 }
 
@@ -44,8 +46,8 @@ std::string RelativeName(const fs::path& p) {
     return ec ? p.string() : rel.string();
 }
 
-const char* const kNodeMembers[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                                    "children", "template"};
+const char* const kNodeMembers[] = {"name",     "tag",   "layer",      "active",   "position",
+                                    "rotation", "scale", "components", "children", "template"};
 
 bool KnownMember(const std::string& key) {
     for (const char* m : kNodeMembers)
@@ -59,64 +61,71 @@ public:
 
     // Builds JSON J under PARENT. ROOT: the node is the root of its template (bindings resolve
     // from it, and it starts inactive until everything is bound).
-    Node* BuildTemplateRoot(const Json& j, Node* parent, const std::string& file, int depth, bool* desiredActive) {
+    Node* BuildTemplateRoot(const Json& j, Node* parent, const std::string& file, int depth,
+                            bool* desiredActive) {
         LoadContext ctx;
         ctx.file = file;
         Node* root = BuildNode(j, parent, ctx, "", depth, true, desiredActive);
-        if (!root) return nullptr;
+        if (!root) {
+            for (auto& e : ctx.errors) errors.push_back(e);
+            return nullptr;
+        }
         for (auto& b : ctx.bindings) {
             Node* target = root->Find(b.nodePath);
             if (!target) {
-                ctx.errors.push_back(b.where + ": no node '" + b.nodePath + "'");
+                ctx.FailAt(b.at, "no node '" + b.nodePath + "'");
                 continue;
             }
             std::string err = b.bind(target);
-            if (!err.empty()) ctx.errors.push_back(b.where + ": " + err);
+            if (!err.empty()) ctx.FailAt(b.at, err);
         }
         for (auto& e : ctx.errors) errors.push_back(e);
         return root;
     }
 
 private:
-    Node* BuildNode(const Json& j, Node* parent, LoadContext& ctx, const std::string& path, int depth, bool isRoot,
-                    bool* desiredActive) {
+    Node* BuildNode(const Json& j, Node* parent, LoadContext& ctx, const std::string& path, int depth,
+                    bool isRoot, bool* desiredActive) {
         if (depth > 32) {
-            ctx.errors.push_back(ctx.file + ": " + path + ": templates nest too deep");
+            ctx.FailAt(path, "templates nest too deep");
             return nullptr;
         }
         if (!j.is_object()) {
-            ctx.errors.push_back(ctx.file + ": " + (path.empty() ? "/" : path) + ": expected a node object");
+            ctx.FailAt(path, "expected a node object");
             return nullptr;
         }
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!KnownMember(it.key())) ctx.errors.push_back(ctx.file + ": " + path + "/" + it.key() + ": unknown member");
+            if (!KnownMember(it.key())) ctx.FailAt(path + "/" + it.key(), "unknown member");
 
         Node* n = nullptr;
         bool active = true;
         if (j.contains("template")) {
             const Json& t = j["template"];
             if (!t.is_string()) {
-                ctx.errors.push_back(ctx.file + ": " + path + "/template: expected a template name");
+                ctx.FailAt(path + "/template", "expected a template name");
                 return nullptr;
             }
             std::string name = t.get<std::string>();
             const Json* nested = Templates::Get(name);
             if (!nested) {
-                ctx.errors.push_back(ctx.file + ": " + path + "/template: no template '" + name + "'");
+                ctx.FailAt(path + "/template", "no template '" + name + "'");
                 return nullptr;
             }
             bool nestedActive = true;
-            n = BuildTemplateRoot(*nested, parent, RelativeName(State().files[name]), depth + 1, &nestedActive);
+            n = BuildTemplateRoot(*nested, parent, RelativeName(State().files[name]), depth + 1,
+                                  &nestedActive);
             if (!n) return nullptr;
             n->SetName(name);
             active = nestedActive;
             if (j.contains("components") || j.contains("children"))
-                ctx.errors.push_back(ctx.file + ": " + path + ": a template instance takes no components or children");
+                ctx.FailAt(path, "a template instance takes no components or children");
         } else {
             std::string name = "Node";
             if (j.contains("name")) {
-                if (!j["name"].is_string()) ctx.errors.push_back(ctx.file + ": " + path + "/name: expected text");
-                else name = j["name"].get<std::string>();
+                if (!j["name"].is_string())
+                    ctx.FailAt(path + "/name", "expected text");
+                else
+                    name = j["name"].get<std::string>();
             }
             n = parent ? parent->CreateChild(name) : Node::Create(name);
             if (isRoot) n->SetActive(false);
@@ -124,47 +133,58 @@ private:
 
         if (j.contains("name") && j["name"].is_string()) n->SetName(j["name"].get<std::string>());
         if (j.contains("tag")) {
-            if (j["tag"].is_string()) n->SetTag(j["tag"].get<std::string>());
-            else ctx.errors.push_back(ctx.file + ": " + path + "/tag: expected text");
+            if (j["tag"].is_string())
+                n->SetTag(j["tag"].get<std::string>());
+            else
+                ctx.FailAt(path + "/tag", "expected text");
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : (l.is_number_integer() ? l.get<int>() : -1);
-            if (layer < 0 || layer > 31) ctx.errors.push_back(ctx.file + ": " + path + "/layer: unknown layer " + l.dump());
-            else n->SetLayer(layer);
+            int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>())
+                                      : (l.is_number_integer() ? l.get<int>() : -1);
+            if (layer < 0 || layer > 31)
+                ctx.FailAt(path + "/layer", "unknown layer " + l.dump());
+            else
+                n->SetLayer(layer);
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) active = j["active"].get<bool>();
-            else ctx.errors.push_back(ctx.file + ": " + path + "/active: expected true or false");
+            if (j["active"].is_boolean())
+                active = j["active"].get<bool>();
+            else
+                ctx.FailAt(path + "/active", "expected true or false");
         }
         ctx.path = path;
         Vec3 v;
-        if (j.contains("position") && FieldTraits<Vec3>::Load(j["position"], v, ctx, "position")) n->SetLocalPosition(v);
-        if (j.contains("rotation") && FieldTraits<Vec3>::Load(j["rotation"], v, ctx, "rotation")) n->SetLocalEulerAngles(v);
+        if (j.contains("position") && FieldTraits<Vec3>::Load(j["position"], v, ctx, "position"))
+            n->SetLocalPosition(v);
+        if (j.contains("rotation") && FieldTraits<Vec3>::Load(j["rotation"], v, ctx, "rotation"))
+            n->SetLocalEulerAngles(v);
         if (j.contains("scale")) {
-            if (j["scale"].is_number()) n->SetLocalScale(Vec3(j["scale"].get<float>()));
-            else if (FieldTraits<Vec3>::Load(j["scale"], v, ctx, "scale")) n->SetLocalScale(v);
+            if (j["scale"].is_number())
+                n->SetLocalScale(Vec3(j["scale"].get<float>()));
+            else if (FieldTraits<Vec3>::Load(j["scale"], v, ctx, "scale"))
+                n->SetLocalScale(v);
         }
 
         if (j.contains("components") && !j.contains("template")) {
             const Json& list = j["components"];
             if (!list.is_array()) {
-                ctx.errors.push_back(ctx.file + ": " + path + "/components: expected a list");
+                ctx.FailAt(path + "/components", "expected a list");
             } else {
                 for (size_t i = 0; i < list.size(); ++i) {
                     std::string cpath = path + "/components/" + std::to_string(i);
                     const Json& c = list[i];
                     if (!c.is_object() || c.size() != 1) {
-                        ctx.errors.push_back(ctx.file + ": " + cpath + ": expected {\"Type\": {fields}}");
+                        ctx.FailAt(cpath, "expected {\"Type\": {fields}}");
                         continue;
                     }
                     const std::string& type = c.begin().key();
                     const ComponentRegistry::Entry* entry = ComponentRegistry::Find(type);
                     if (!entry) {
-                        ctx.errors.push_back(ctx.file + ": " + cpath + ": unknown component '" + type + "'");
+                        ctx.FailAt(cpath, "unknown component '" + type + "'");
                         continue;
                     }
-                    Component* comp = n->AddComponentObject(entry->create());
+                    Component* comp = n->AddComponentObject(entry->create(), *entry->type);
                     ctx.path = cpath + "/" + type;
                     ComponentRegistry::LoadFields(*entry, *comp, c.begin().value(), ctx);
                 }
@@ -173,15 +193,18 @@ private:
         if (j.contains("children") && !j.contains("template")) {
             const Json& list = j["children"];
             if (!list.is_array()) {
-                ctx.errors.push_back(ctx.file + ": " + path + "/children: expected a list");
+                ctx.FailAt(path + "/children", "expected a list");
             } else {
                 for (size_t i = 0; i < list.size(); ++i)
-                    BuildNode(list[i], n, ctx, path + "/children/" + std::to_string(i), depth, false, nullptr);
+                    BuildNode(list[i], n, ctx, path + "/children/" + std::to_string(i), depth, false,
+                              nullptr);
             }
         }
         // A template's root stays inactive until everything is bound; the caller activates it.
-        if (isRoot) *desiredActive = active;
-        else n->SetActive(active);
+        if (isRoot)
+            *desiredActive = active;
+        else
+            n->SetActive(active);
         return n;
     }
 
@@ -227,7 +250,8 @@ const Json* Templates::Get(const std::string& name) {
     }
 }
 
-Node* Templates::Build(const Json& node, Node* parent, const std::string& file, std::vector<std::string>& errors) {
+Node* Templates::Build(const Json& node, Node* parent, const std::string& file,
+                       std::vector<std::string>& errors) {
     size_t before = errors.size();
     Builder builder(errors);
     bool active = true;

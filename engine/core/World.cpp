@@ -23,7 +23,8 @@ void EraseOwned(std::vector<std::unique_ptr<T>>& list, T* item, std::vector<std:
 }  // namespace
 
 World::World()
-    : active(std::make_unique<Scene>("Untitled", -1)), persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    : active(std::make_unique<Scene>("Untitled", -1)),
+      persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     static uint64_t worldsMade = 0;
     worldGeneration = ++worldsMade;
     updateList.reserve(4096);
@@ -101,14 +102,14 @@ void World::ScheduleLive(Component& c) {
     JoinFrameLists(c);
 }
 
-// Update and LateUpdate have a list each; a component whose class turned out to have no call of
-// its own for one of them stays off that list.
+// Update and LateUpdate have a list each; a component joins only the lists its class has a call of
+// its own for (ComponentType), so the frame loop never calls an empty one.
 void World::JoinFrameLists(Component& c) {
-    if (c.updateIndex < 0 && !c.inheritsUpdate) {
+    if (c.updateIndex < 0 && c.componentType->hasUpdate()) {
         c.updateIndex = static_cast<int>(updateList.size());
         updateList.push_back(&c);
     }
-    if (c.lateIndex < 0 && !c.inheritsLateUpdate) {
+    if (c.lateIndex < 0 && c.componentType->hasLateUpdate()) {
         c.lateIndex = static_cast<int>(lateList.size());
         lateList.push_back(&c);
     }
@@ -156,12 +157,6 @@ void World::RunUpdates(bool late) {
             c->LateUpdate();
         else
             c->Update();
-        // Its class has no such call of its own: off that list.
-        if (list[i] == c && (late ? c->inheritsLateUpdate : c->inheritsUpdate)) {
-            list[i] = nullptr;
-            (late ? c->lateIndex : c->updateIndex) = -1;
-            ++updateHoles;
-        }
     }
 }
 
@@ -194,7 +189,6 @@ void World::QueueDestroy(Component& c) {
     c.destroyQueued = true;
     componentDestroyQueue.emplace_back(&c);
 }
-
 
 void World::DestroyNow(Node& root) {
     if (!root.IsAlive()) return;
@@ -231,8 +225,10 @@ void World::DestroyNow(Node& root) {
     }
     if (!root.IsAlive()) return;  // an OnDestroy destroyed it already
     for (Node* n : nodes) n->MarkDead();
-    if (root.parentNode) EraseOwned(root.parentNode->children, &root, deadNodes);
-    else if (root.ownerScene) EraseOwned(root.ownerScene->roots, &root, deadNodes);
+    if (root.parentNode)
+        EraseOwned(root.parentNode->children, &root, deadNodes);
+    else if (root.ownerScene)
+        EraseOwned(root.ownerScene->roots, &root, deadNodes);
 }
 
 void World::DestroyNow(Component& c) {
@@ -262,7 +258,9 @@ void World::FlushGraveyard() {
     }
 }
 
-void World::AtEndOfFrame(std::function<void()> action) { endOfFrame.push_back(std::move(action)); }
+void World::AtEndOfFrame(std::function<void()> action) {
+    endOfFrame.push_back(std::move(action));
+}
 
 void World::EndOfFrame() {
     for (size_t i = 0; i < nodeDestroyQueue.size(); ++i)
@@ -422,7 +420,9 @@ void World::StopRoutinesOf(Component& owner) {
     }
 }
 
-bool World::IsRunning(RoutineHandle handle) const { return handle.id && routineIndex.count(handle.id) > 0; }
+bool World::IsRunning(RoutineHandle handle) const {
+    return handle.id && routineIndex.count(handle.id) > 0;
+}
 
 void World::CompactRoutines() {
     size_t out = 0;
@@ -450,8 +450,10 @@ void DontDestroyOnLoad(Node* node) {
 void World::MoveToActive(Node& node, bool refresh) {
     if (!node.IsAlive()) return;
     std::vector<std::unique_ptr<Node>> holder;
-    if (node.parentNode) EraseOwned(node.parentNode->children, &node, holder);
-    else if (node.ownerScene) EraseOwned(node.ownerScene->roots, &node, holder);
+    if (node.parentNode)
+        EraseOwned(node.parentNode->children, &node, holder);
+    else if (node.ownerScene)
+        EraseOwned(node.ownerScene->roots, &node, holder);
     if (holder.empty()) return;
     node.parentNode = nullptr;
     node.ownerScene = active.get();

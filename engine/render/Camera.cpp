@@ -68,7 +68,7 @@ std::vector<Camera*>& Cameras() {
 // Registered by hand: the culling mask reads layer names into the int field.
 struct CameraRegistration {
     CameraRegistration() {
-        auto& e = ComponentRegistry::Add("Camera", typeid(Camera), [] { return std::make_unique<Camera>(); });
+        auto& e = ComponentRegistry::Add<Camera>("Camera");
         FieldSet<Camera> f(e);
         f.Field("orthographic", &Camera::orthographic);
         f.Field("fieldOfView", &Camera::fieldOfView);

@@ -21,7 +21,7 @@ inline void AddEnabledField(ComponentRegistry::Entry& e) {
 template <class T>
 struct RenderRegistration {
     RenderRegistration(const char* name, const std::function<void(FieldSet<T>&)>& fields = {}) {
-        auto& e = ComponentRegistry::Add(name, typeid(T), [] { return std::make_unique<T>(); });
+        auto& e = ComponentRegistry::Add<T>(name);
         AddEnabledField(e);
         FieldSet<T> set(e);
         set.template Field<std::shared_ptr<Material>>("material", &T::sharedMaterial);

@@ -75,7 +75,7 @@ TEST_F(NodeLifecycleTest, OnlyComponentsWithFrameCallsStayOnTheUpdateList) {
     auto* quiet = n->AddComponent<Quiet>();
     n->AddComponent<LateOnly>();
     n->AddComponent<UpdateOnly>();
-    Step();  // the first frame shows which classes have frame calls of their own
+    Step();  // components join the lists once they have started
     EXPECT_EQ(World::Get().updateListSize(), 1u);
     EXPECT_EQ(World::Get().lateUpdateListSize(), 1u);
     // Enabled again, a quiet one does not come back.
@@ -86,6 +86,38 @@ TEST_F(NodeLifecycleTest, OnlyComponentsWithFrameCallsStayOnTheUpdateList) {
     EXPECT_EQ(World::Get().updateListSize(), 1u);
     EXPECT_EQ(World::Get().lateUpdateListSize(), 1u);
     EXPECT_EQ(calls, (std::vector<std::string>{"update", "late", "update", "late", "update", "late"}));
+}
+
+// Whether a class updates is read from the class: an override that calls the base one, an
+// inherited one and a private one all update every frame.
+TEST_F(NodeLifecycleTest, EveryClassWithItsOwnUpdateIsCalledEveryFrame) {
+    class CallsBase : public Component {
+    public:
+        void Update() override {
+            Component::Update();
+            calls.push_back("callsBase");
+        }
+        void LateUpdate() override {
+            Component::LateUpdate();
+            calls.push_back("callsBaseLate");
+        }
+    };
+    class Inherits : public UpdateOnly {};
+    class Private : public Component {
+        void Update() override { calls.push_back("private"); }
+    };
+    Node* n = Node::Create("a");
+    n->AddComponent<CallsBase>();
+    n->AddComponent<Inherits>();
+    n->AddComponent<Private>();
+    n->AddComponent<Quiet>();
+    for (int i = 0; i < 3; ++i) Step();
+    const std::vector<std::string> frame{"callsBase", "update", "private", "callsBaseLate"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(World::Get().updateListSize(), 3u);
+    EXPECT_EQ(World::Get().lateUpdateListSize(), 1u);
 }
 
 TEST_F(NodeLifecycleTest, InactiveNodeDefersAwakeUntilActivated) {
@@ -195,10 +227,22 @@ TEST_F(NodeLifecycleTest, LayoutVersionStaysWhileOnlyTheRootMoves) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"root turned", [&] { root->SetEulerAngles({0, 30, 0}); }},
-        {"root scaled", [&] { root->SetLocalScale({2, 2, 2}); }},
-        {"arm moved on the root", [&] { arm->SetLocalPosition({1, 0, 0}); }},
-        {"arm placed in the world", [&] { arm->SetPosition({0, 0, 9}); }},
+        {"root turned",
+         [&] {
+             root->SetEulerAngles({0, 30, 0});
+         }},
+        {"root scaled",
+         [&] {
+             root->SetLocalScale({2, 2, 2});
+         }},
+        {"arm moved on the root",
+         [&] {
+             arm->SetLocalPosition({1, 0, 0});
+         }},
+        {"arm placed in the world",
+         [&] {
+             arm->SetPosition({0, 0, 9});
+         }},
         {"arm given another root", [&] { arm->SetParent(other); }},
     };
     for (const Change& c : changes) {
@@ -230,7 +274,9 @@ TEST_F(NodeLifecycleTest, WatchedNodesReportPoseAndLayerChanges) {
 }
 
 TEST_F(NodeLifecycleTest, EulerAnglesRoundTrip) {
-    struct Case { Vec3 in; };
+    struct Case {
+        Vec3 in;
+    };
     for (Vec3 in : {Vec3(0, 90, 0), Vec3(30, 45, 10), Vec3(0, 270, 0), Vec3(10, 200, 350)}) {
         Vec3 out = QuatToEuler(EulerToQuat(in));
         Quat a = EulerToQuat(in), b = EulerToQuat(out);

@@ -12,6 +12,7 @@ using namespace engine;
 namespace {
 class Pickup : public Component {
 public:
+    enum class Kind { Gem = 0, Coin = 1, Key = 5 };
     void Awake() override { awokeWithTarget = static_cast<bool>(target); }
     int amount = 0;
     float speed = 0;
@@ -20,6 +21,7 @@ public:
     Ref<Node> target;
     Ref<Pickup> other;
     TemplateRef spawn;
+    Kind kind = Kind::Gem;
     bool awokeWithTarget = false;
 };
 const Registration<Pickup> reg("TestPickup", [](auto& f) {
@@ -29,8 +31,10 @@ const Registration<Pickup> reg("TestPickup", [](auto& f) {
         .Field("tint", &Pickup::tint)
         .Field("target", &Pickup::target)
         .Field("other", &Pickup::other)
-        .Field("spawn", &Pickup::spawn);
+        .Field("spawn", &Pickup::spawn)
+        .Field("kind", &Pickup::kind);
 });
+class Coin : public Component {};
 
 class TemplateTest : public ::testing::Test {
 protected:
@@ -44,7 +48,7 @@ TEST_F(TemplateTest, InstantiateBuildsTreeBindsPathsBeforeAwakeAndNamesTheCopy) 
     content.Write("templates/items/Gem.json", R"({
       "name": "SomethingElse", "tag": "Gem", "position": [1, 2, 3], "scale": 0.5,
       "components": [ { "TestPickup": { "amount": 3, "speed": 2.5, "label": "젬", "tint": "#FF000080",
-                                        "target": "Body/Glow", "other": "Body", "spawn": "Spark" } } ],
+                                        "target": "Body/Glow", "other": "Body", "spawn": "Spark", "kind": 5 } } ],
       "children": [ { "name": "Body", "components": [ { "TestPickup": {} } ],
                       "children": [ { "name": "Glow", "active": false } ] } ]
     })");
@@ -64,6 +68,7 @@ TEST_F(TemplateTest, InstantiateBuildsTreeBindsPathsBeforeAwakeAndNamesTheCopy) 
     EXPECT_EQ(p->other.get(), gem->Find("Body")->GetComponent<Pickup>());
     EXPECT_FALSE(gem->Find("Body/Glow")->activeSelf());
     EXPECT_EQ(p->spawn.name, "Spark");
+    EXPECT_EQ(p->kind, Pickup::Kind::Key);
     // Every copy is fresh.
     Node* second = Instantiate("Gem");
     ASSERT_NE(second, nullptr);
@@ -77,7 +82,8 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
     };
     const Case cases[] = {
         {"{ not json", "templates/Bad.json: not JSON"},
-        {R"({"components": [ {"NoSuchThing": {}} ]})", "templates/Bad.json: /components/0: unknown component 'NoSuchThing'"},
+        {R"({"components": [ {"NoSuchThing": {}} ]})",
+         "templates/Bad.json: /components/0: unknown component 'NoSuchThing'"},
         {R"({"components": [ {"TestPickup": {"amont": 1}} ]})",
          "templates/Bad.json: /components/0/TestPickup/amont: unknown field of TestPickup"},
         {R"({"components": [ {"TestPickup": {"amount": "many"}} ]})",
@@ -87,13 +93,28 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
         {R"({"components": [ {"TestPickup": {"spawn": "Ghost"}} ]})",
          "templates/Bad.json: /components/0/TestPickup/spawn: no template 'Ghost'"},
         {R"({"colour": "red"})", "templates/Bad.json: /colour: unknown member"},
+        // Enum fields take the number of one of the enum's values.
+        {R"({"components": [ {"TestPickup": {"kind": 2}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/kind: 2 is not a value of Kind (0, 1, 5)"},
+        {R"({"components": [ {"TestPickup": {"kind": -1}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/kind: -1 is not a value of Kind (0, 1, 5)"},
+        {R"({"components": [ {"TestPickup": {"kind": 4294967301}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/kind: 4294967301 is not a value of Kind (0, 1, 5)"},
+        {R"({"components": [ {"TestPickup": {"kind": "Key"}} ]})",
+         "templates/Bad.json: /components/0/TestPickup/kind: expected the enum's number"},
+        {R"({"layer": "NoSuchLayer"})", "templates/Bad.json: /layer: unknown layer \"NoSuchLayer\""},
+        {R"({"children": [ {"name": 3} ]})", "templates/Bad.json: /children/0/name: expected text"},
+        {R"({"children": [ 7 ]})", "templates/Bad.json: /children/0: expected a node object"},
+        {R"({"children": [ {"template": "Ghost"} ]})",
+         "templates/Bad.json: /children/0/template: no template 'Ghost'"},
+        {"[]", "templates/Bad.json: /: expected a node object"},
     };
     for (const auto& c : cases) {
         content.Write("templates/Bad.json", c.text);
         LogCapture log;
         EXPECT_EQ(Instantiate("Bad"), nullptr) << c.text;
-        EXPECT_TRUE(log.Contains(c.expected)) << "wanted: " << c.expected << "\ngot: "
-                                              << (log.Lines().empty() ? "" : log.Lines()[0]);
+        EXPECT_TRUE(log.Contains(c.expected))
+            << "wanted: " << c.expected << "\ngot: " << (log.Lines().empty() ? "" : log.Lines()[0]);
     }
     EXPECT_EQ(World::Get().ActiveScene().rootCount(), 0);  // nothing half-built is left behind
     LogCapture log;
@@ -133,4 +154,28 @@ TEST_F(TemplateTest, BrokenSceneKeepsTheCurrentOne) {
     EXPECT_TRUE(log.Contains("scenes/missing.json: missing"));
     EXPECT_FALSE(SceneManager::LoadSceneNow(7));
     EXPECT_NE(World::Get().FindNode("Keep"), nullptr);
+}
+
+TEST(ComponentRegistryTest, ANameOrAClassRegisteredTwiceIsRefused) {
+    try {
+        ComponentRegistry::Add<Coin>("TestPickup");
+        ADD_FAILURE() << "a second TestPickup was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "component type name 'TestPickup' is registered twice ((anonymous namespace)::Pickup, "
+                     "(anonymous namespace)::Coin)");
+    }
+    try {
+        ComponentRegistry::Add<Pickup>("TestPickupAgain");
+        ADD_FAILURE() << "Pickup was accepted under a second name";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "component class (anonymous namespace)::Pickup is registered twice ('TestPickup', "
+                     "'TestPickupAgain')");
+    }
+    // The first registration stands; the refused ones left nothing behind.
+    EXPECT_EQ(ComponentRegistry::Find("TestPickup")->type, &ComponentType::Of<Pickup>());
+    EXPECT_EQ(ComponentRegistry::Find("TestPickupAgain"), nullptr);
+    EXPECT_EQ(*ComponentRegistry::NameOf(typeid(Pickup)), "TestPickup");
+    EXPECT_EQ(ComponentRegistry::NameOf(typeid(Coin)), nullptr);
 }
