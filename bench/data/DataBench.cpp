@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "bench/data/RegexSplit.h"
 #include "engine/core/Content.h"
@@ -85,6 +86,34 @@ void BM_SplitTablesHandWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitTablesHandWritten)->Unit(benchmark::kMicrosecond);
 
+// Like for like with the std::regex splitter: every line and every field becomes a std::string.
+size_t SplitHandWrittenToStrings(const std::string& text) {
+    size_t fields = 0;
+    std::vector<std::string_view> views;
+    std::vector<std::string> lines;
+    for (std::string_view line : CsvSplit::SplitLines(text)) lines.emplace_back(line);
+    for (const std::string& line : lines) {
+        views.clear();
+        CsvSplit::SplitFields(line, views);
+        std::vector<std::string> row(views.begin(), views.end());
+        fields += row.size();
+        benchmark::DoNotOptimize(row.data());
+    }
+    return fields;
+}
+
+void BM_SplitTablesHandWrittenStrings(benchmark::State& state) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& text : ShippedTexts()) {
+            benchmark::DoNotOptimize(SplitHandWrittenToStrings(text));
+            bytes += text.size();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_SplitTablesHandWrittenStrings)->Unit(benchmark::kMicrosecond);
+
 void BM_SplitTablesStdRegex(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
@@ -109,6 +138,47 @@ void BM_LoadAllTables(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond);
+
+// The shipped tables in a folder of their own, with a fighter table of ROWS rows: the shipped
+// fighters over and over, numbered on.
+std::filesystem::path LargeTableFolder(int rows) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("arena-bench-tables-" + std::to_string(rows));
+    fs::create_directories(dir);
+    for (const std::string& path : TableManager::TablePaths()) {
+        fs::path name = fs::path(path).filename().string() + ".csv";
+        fs::copy_file(kContent / (path + ".csv"), dir / name, fs::copy_options::overwrite_existing);
+    }
+    std::vector<std::string_view> lines = CsvSplit::SplitLines(ShippedTexts()[0]);
+    std::vector<std::string_view> fighters;
+    for (size_t i = 1; i < lines.size() && !lines[i].empty(); ++i) fighters.push_back(lines[i]);
+    std::string text = "\xEF\xBB\xBF" + std::string(lines[0]) + "\r\n";
+    for (int no = 1; no <= rows; ++no) {
+        std::string_view row = fighters[static_cast<size_t>(no - 1) % fighters.size()];
+        text += std::to_string(no);
+        text += row.substr(row.find(','));
+        text += "\r\n";
+    }
+    std::ofstream(dir / "Table_CharacterList.csv", std::ios::binary) << text;
+    return dir;
+}
+
+// Loading every table when the fighter table is large: the time must grow with the rows, not faster.
+void BM_LoadLargeFighterTable(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    std::filesystem::path dir = LargeTableFolder(rows);
+    CSVReader::SetTableFolder(dir);
+    for (auto _ : state) {
+        TableManager tables;
+        tables.LoadGameTable(nullptr);
+        if (tables.CharacterList.size() != static_cast<size_t>(rows) || !tables.LoadProblems().empty())
+            state.SkipWithError("the large fighter table did not load cleanly");
+    }
+    CSVReader::SetTableFolder("");
+    std::filesystem::remove_all(dir);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_LoadLargeFighterTable)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // JSON, cipher and a committed write to the SQLite store in a temporary user data folder, on a
 // profile with every fighter owned.

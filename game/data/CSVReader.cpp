@@ -1,5 +1,6 @@
 #include "game/data/CSVReader.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/ComponentRegistry.h"
@@ -105,7 +106,7 @@ CSVReader::ParseReport CSVReader::ParseDataReport(std::string_view fileContent) 
     if (lines.size() < 2) return report;
     for (std::string_view name : CsvSplit::SplitFields(lines[0])) report.columns.emplace_back(name);
     const size_t columnCount = report.columns.size();
-    auto header = std::make_shared<const std::vector<std::string>>(report.columns);
+    auto header = std::make_shared<const TableHeader>(report.columns);
 
     std::vector<std::string_view> fields;
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -118,12 +119,13 @@ CSVReader::ParseReport CSVReader::ParseDataReport(std::string_view fileContent) 
             if (report.ignoredLines.empty()) report.endLine = 0;
             break;
         }
-        TableRow row;
+        TableRow& row = report.rows.emplace_back();
         row.line = static_cast<int>(i + 1);
         row.header = header;
-        for (size_t j = 0; j < columnCount && j < fields.size(); ++j)
-            row.values.Set(report.columns[j], TableValue::FromCleanText(CsvSplit::CleanField(fields[j])));
-        report.rows.push_back(std::move(row));
+        const size_t count = std::min(columnCount, fields.size());
+        row.fields.reserve(count);
+        for (size_t j = 0; j < count; ++j)
+            row.fields.push_back(TableValue::FromCleanText(CsvSplit::CleanField(fields[j])));
     }
     return report;
 }
@@ -151,15 +153,17 @@ TableRows CSVReader::Read(const std::string& file) {
     if (!text) return rows;
     std::vector<std::string_view> lines = CsvSplit::SplitLines(*text);
     if (lines.size() < 2) return rows;
-    std::vector<std::string_view> header = CsvSplit::SplitFields(lines[0]);
+    std::vector<std::string> names;
+    for (std::string_view name : CsvSplit::SplitFields(lines[0])) names.emplace_back(name);
+    auto header = std::make_shared<const TableHeader>(names);
     for (size_t i = 1; i < lines.size(); ++i) {
         std::vector<std::string_view> fields = CsvSplit::SplitFields(lines[i]);
         if (fields.empty() || fields[0].empty()) break;
-        TableRow row;
+        TableRow& row = rows.emplace_back();
         row.line = static_cast<int>(i + 1);
-        for (size_t j = 0; j < header.size() && j < fields.size(); ++j)
-            row.values.Set(std::string(header[j]), TableValue::FromCleanText(std::string(fields[j])));
-        rows.push_back(std::move(row));
+        row.header = header;
+        for (size_t j = 0; j < names.size() && j < fields.size(); ++j)
+            row.fields.push_back(TableValue::FromCleanText(std::string(fields[j])));
     }
     return rows;
 }

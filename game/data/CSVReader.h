@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/Immortal.h"
+#include "game/data/TableHeader.h"
 #include "game/data/TableValue.h"
 
 // Reads the designer tables: finds a table file by its table path, decides its text encoding,

@@ -59,6 +59,8 @@ std::string_view TrimQuotes(std::string_view s) {
 
 std::string CleanField(std::string_view field) {
     std::string_view trimmed = TrimQuotes(field);
+    // Most fields hold no backslash: trimming again then changes nothing.
+    if (trimmed.find('\\') == std::string_view::npos) return std::string(trimmed);
     std::string text;
     text.reserve(trimmed.size());
     for (size_t i = 0; i < trimmed.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/data/TableProblem.h"
@@ -11,29 +12,30 @@
 // marks the row bad; the loader then skips the row.
 class TableCells {
 public:
-    TableCells(const TableRow& row, std::string file, std::vector<TableProblem>& problems)
-        : row(row), file(std::move(file)), problems(problems) {}
+    // FILE names the table in problems; it must outlive the cells (one row's reading).
+    TableCells(const TableRow& row, const std::string& file, std::vector<TableProblem>& problems)
+        : row(row), file(file), problems(problems) {}
 
-    int Int(const std::string& column);
-    float Float(const std::string& column);
-    std::string Text(const std::string& column);
+    int Int(std::string_view column);
+    float Float(std::string_view column);
+    std::string Text(std::string_view column);
     // An integer where anything else (empty, text, absent) reads as 0 without a problem.
-    int LenientInt(const std::string& column) const;
+    int LenientInt(std::string_view column) const;
 
     template <class E>
-    E Enum(const std::string& column) {
+    E Enum(std::string_view column) {
         return static_cast<E>(Int(column));
     }
 
     bool ok() const { return good; }
     // Records a problem of the row's own (a repeated level) and marks it bad.
-    void Fail(const std::string& column, const std::string& message);
+    void Fail(std::string_view column, const std::string& message);
 
 private:
-    const TableValue* Cell(const std::string& column);
+    const TableValue* Cell(std::string_view column);
 
     const TableRow& row;
-    std::string file;
+    const std::string& file;
     std::vector<TableProblem>& problems;
     bool good = true;
 };

@@ -90,16 +90,22 @@ std::string TableValue::ToString() const {
     return AsText();
 }
 
-int TableRow::ColumnNumber(const std::string& column) const {
-    if (header) {
-        for (size_t i = header->size(); i-- > 0;)
-            if ((*header)[i] == column) return static_cast<int>(i + 1);
-        return 0;
-    }
-    int n = 1;
-    for (auto& [name, value] : values) {
-        if (name == column) return n;
-        ++n;
-    }
-    return 0;
+const TableValue* TableRow::Find(std::string_view column) const {
+    const TableHeader::Column* c = header ? header->Find(column) : nullptr;
+    if (!c) return nullptr;
+    for (size_t i = c->positions.size(); i-- > 0;)
+        if (c->positions[i] < fields.size()) return &fields[c->positions[i]];
+    return nullptr;
+}
+
+int TableRow::ColumnNumber(std::string_view column) const {
+    return header ? header->ColumnNumber(column) : 0;
+}
+
+std::vector<std::pair<std::string_view, const TableValue*>> TableRow::Cells() const {
+    std::vector<std::pair<std::string_view, const TableValue*>> out;
+    if (!header) return out;
+    for (const TableHeader::Column& c : header->Columns())
+        if (const TableValue* value = Find(c.name)) out.emplace_back(c.name, value);
+    return out;
 }

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/OrderedMap.h"
+#include "game/data/TableHeader.h"
 
 // One cell of a table after cleaning: a 32-bit integer, a 32-bit float or text.
 class TableValue {
@@ -42,16 +42,20 @@ std::optional<int32_t> ParseTableInt(std::string_view text);
 // As above with a '.' decimal point and an exponent allowed; no "inf" or "nan", nothing out of range.
 std::optional<float> ParseTableFloat(std::string_view text);
 
-// One data line of a table: the cleaned cells under their column names, in column order.
+// One data line of a table: its cleaned fields in file order (at most one per header name;
+// fewer when the line is short), read by column name through the shared header.
 struct TableRow {
     int line = 0;  // 1-based line of the file the row came from
-    engine::OrderedMap<std::string, TableValue> values;
-    std::shared_ptr<const std::vector<std::string>> header;  // the file's column names, when known
+    std::vector<TableValue> fields;
+    std::shared_ptr<const TableHeader> header;
 
-    const TableValue* Find(const std::string& column) const { return values.Find(column); }
-    // 1-based position of COLUMN in the header (the last one of that name), else among this
-    // row's cells; 0 when the table has no such column.
-    int ColumnNumber(const std::string& column) const;
+    // The row's field for COLUMN (the last one of that name it has), or none.
+    const TableValue* Find(std::string_view column) const;
+    // 1-based position of COLUMN in the header (the last one of that name); 0 when the table has
+    // no such column.
+    int ColumnNumber(std::string_view column) const;
+    // Each column the row has a field for, once, in header order, with that field.
+    std::vector<std::pair<std::string_view, const TableValue*>> Cells() const;
 };
 
 // What the reader hands over: the rows in file order.

@@ -1,5 +1,6 @@
 // Table bytes of any kind: decoding, splitting, cleaning, conversion and reading cells into
-// typed fields must never crash, and the parser's invariants must hold.
+// typed fields must never crash, and the parser's invariants must hold. Only the text is parsed
+// (no files, no game), so a run does thousands of inputs a second.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::Log::SetEcho(false), true);
     (void)quiet;
+    static const std::string kFile = "Table/Fuzz.csv";
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string text = CSVReader::DecodeBytes(bytes);
     CSVReader::ParseReport report = CSVReader::ParseDataReport(text);
@@ -19,20 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TableProblem> problems;
     int lastLine = 0;
     for (const TableRow& row : report.rows) {
-        // Rows keep file order and never hold more cells than the header has names.
-        if (row.line <= lastLine || row.values.size() > report.columns.size()) std::abort();
+        // Rows keep file order and never hold more fields than the header has names.
+        if (row.line <= lastLine || row.fields.size() > report.columns.size()) std::abort();
         lastLine = row.line;
-        TableCells cells(row, "Table/Fuzz.csv", problems);
-        for (auto& [name, value] : row.values) {
+        TableCells cells(row, kFile, problems);
+        for (auto& [name, value] : row.Cells()) {
+            int column = row.ColumnNumber(name);
+            if (column < 1 || static_cast<size_t>(column) > report.columns.size() ||
+                report.columns[static_cast<size_t>(column - 1)] != name)
+                std::abort();
             cells.Int(name);
             cells.Float(name);
             cells.Text(name);
-            cells.LenientInt(name + "_Font");
             // A cell's text form reads back as the same kind of value.
-            TableValue again = TableValue::FromCleanText(value.ToString());
-            if (again.IsText() != value.IsText()) std::abort();
+            TableValue again = TableValue::FromCleanText(value->ToString());
+            if (again.IsText() != value->IsText()) std::abort();
         }
+        cells.LenientInt("KOR_Font");
         cells.Int("NoSuchColumn");
+        if (cells.ok()) std::abort();  // the missing column marks the row bad
     }
     for (const TableProblem& p : problems)
         if (p.ToString().empty()) std::abort();

@@ -19,7 +19,7 @@ std::vector<std::string> Strings(const std::vector<std::string_view>& views) {
 // Row values as their text forms, in column order, for compact comparisons.
 std::vector<std::pair<std::string, std::string>> Cells(const TableRow& row) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (auto& [name, value] : row.values) out.emplace_back(name, value.ToString());
+    for (auto& [name, value] : row.Cells()) out.emplace_back(name, value->ToString());
     return out;
 }
 using Cells_t = std::vector<std::pair<std::string, std::string>>;
@@ -134,6 +134,7 @@ TEST(CsvReaderParseTest, RowsFollowTheHeader) {
          {{{"A", "1"}, {"B", "2"}}, {{"A", "4"}}}},
         {"quoted comma stays one field", "A,B\n\"x,y\",2", {{{"A", "x,y"}, {"B", "2"}}}},
         {"later duplicate column wins", "No,No\n1,2", {{{"No", "2"}}}},
+        {"a short row keeps the duplicate it has", "No,Name,No\n1,A", {{{"No", "1"}, {"Name", "A"}}}},
         {"header names kept as written", "\"No\", Name\n1,2", {{{"\"No\"", "1"}, {" Name", "2"}}}},
         {"one line only", "No,Name", {}},
         {"empty text", "", {}},
