@@ -8,7 +8,8 @@ namespace engine {
 
 // A timed routine: a C++20 coroutine owned by a component. Start one with
 // Component::StartRoutine; it runs at once up to its first co_await and resumes on later frames
-// after Update. Every routine of a node's components ends when the node is deactivated or
+// after Update: a wait that is over at once still goes on no sooner than the next frame, wherever
+// in the frame it began. Every routine of a node's components ends when the node is deactivated or
 // destroyed. Routines must capture what they need by value or as Ref<T>.
 class Routine {
 public:
@@ -24,7 +25,9 @@ public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -69,16 +72,25 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Resumes once SECONDS of scaled time have passed (frozen while the time scale is 0).
-inline detail::WaitAwaiter Wait(float seconds) { return {Routine::WaitKind::Scaled, seconds}; }
+inline detail::WaitAwaiter Wait(float seconds) {
+    return {Routine::WaitKind::Scaled, seconds};
+}
 // Resumes once SECONDS of real time have passed, whatever the time scale.
-inline detail::WaitAwaiter WaitRealtime(float seconds) { return {Routine::WaitKind::Realtime, seconds}; }
+inline detail::WaitAwaiter WaitRealtime(float seconds) {
+    return {Routine::WaitKind::Realtime, seconds};
+}
 // Resumes on the next frame.
-inline detail::WaitAwaiter NextFrame() { return {Routine::WaitKind::NextFrame}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {Routine::WaitKind::NextFrame};
+}
 // Resumes on the first frame on which PREDICATE holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {Routine::WaitKind::Until, 0, 0, std::move(predicate)};
 }
-// Resumes once the routine named by HANDLE has ended (at once if it is not running).
+// Resumes once the routine named by HANDLE has ended, and never before the next frame: in the
+// routine pass of the first later frame that finds it gone (the next frame for a handle that is
+// empty, stopped or already finished). A routine that ends ahead of this one in a pass lets this
+// one go on in that same pass.
 inline detail::WaitAwaiter WaitFor(RoutineHandle handle) {
     return {Routine::WaitKind::OtherRoutine, 0, handle.id};
 }

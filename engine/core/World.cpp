@@ -345,6 +345,8 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
 
 bool World::Ready(const RoutineSlot& slot) const {
     const auto& w = slot.handle.promise().wait;
+    // Never in the frame the wait began in: one begun ahead of this pass (in Start, Update or a
+    // contact callback) waits for the next frame like one begun after it.
     if (Time::frameCount() <= w.frame) return false;
     switch (w.kind) {
         case Routine::WaitKind::NextFrame:

@@ -20,8 +20,10 @@ public:
         }
     }
     Routine After(float seconds, bool realtime, int* fired) {
-        if (realtime) co_await WaitRealtime(seconds);
-        else co_await Wait(seconds);
+        if (realtime)
+            co_await WaitRealtime(seconds);
+        else
+            co_await Wait(seconds);
         ++*fired;
     }
     Routine Until(const bool* flag, int* fired) {
@@ -48,6 +50,53 @@ public:
         co_await WaitUntil([] { return false; });
         (void)probe;
     }
+};
+
+// Routines started inside the frame: a wait that is over at once still goes on no sooner than
+// the next frame, wherever in the frame the routine was started.
+struct Resume {
+    int64_t started = -1;
+    int64_t resumed = -1;
+};
+enum class WaitKind { NextFrame, ZeroSeconds, TrueAtOnce };
+Routine Probe(Resume* r, WaitKind wait) {
+    r->started = Time::frameCount();
+    switch (wait) {
+        case WaitKind::NextFrame:
+            co_await NextFrame();
+            break;
+        case WaitKind::ZeroSeconds:
+            co_await Wait(0);
+            break;
+        case WaitKind::TrueAtOnce:
+            co_await WaitUntil([] { return true; });
+            break;
+    }
+    r->resumed = Time::frameCount();
+}
+enum class Place { Start, Update, LateUpdate, Routine, PhysicsHook };
+class InFrameStarter : public Component {
+public:
+    InFrameStarter(Place place, WaitKind wait, Resume* r) : place(place), wait(wait), r(r) {}
+    void Start() override {
+        if (place == Place::Start) StartRoutine(Probe(r, wait));
+        if (place == Place::Routine) StartRoutine(Parent());
+    }
+    void Update() override { Once(Place::Update); }
+    void LateUpdate() override { Once(Place::LateUpdate); }
+    void Once(Place at) {
+        if (place == at && !done) StartRoutine(Probe(r, wait));
+        if (place == at) done = true;
+    }
+    // Goes on in the routine pass of the second frame and starts the probe there.
+    Routine Parent() {
+        co_await NextFrame();
+        StartRoutine(Probe(r, wait));
+    }
+    Place place;
+    WaitKind wait;
+    Resume* r;
+    bool done = false;
 };
 
 class RoutineTest : public ::testing::Test {
@@ -127,7 +176,7 @@ TEST_F(RoutineTest, StartingOnAnInactiveNodeFailsWithAnEmptyHandle) {
     EXPECT_FALSE(h);
 }
 
-TEST_F(RoutineTest, WaitUntilAndWaitForOtherRoutine) {
+TEST_F(RoutineTest, WaitForGoesOnInThePassWhereTheOtherRoutineEnds) {
     auto* t = Node::Create("t")->AddComponent<Timer>();
     bool flag = false;
     int fired = 0, outer = 0;
@@ -138,8 +187,23 @@ TEST_F(RoutineTest, WaitUntilAndWaitForOtherRoutine) {
     flag = true;
     Steps(1);
     EXPECT_EQ(fired, 1);
+    EXPECT_EQ(outer, 1);  // the inner one ended ahead of it in the same pass
+}
+
+TEST_F(RoutineTest, WaitForAStoppedOrEmptyHandleGoesOnNextFrame) {
+    auto* t = Node::Create("t")->AddComponent<Timer>();
+    bool never = false;
+    int fired = 0, afterStopped = 0, afterEmpty = 0;
+    RoutineHandle inner = t->StartRoutine(t->Until(&never, &fired));
+    t->StartRoutine(t->Outer(inner, &afterStopped));
     Steps(1);
-    EXPECT_EQ(outer, 1);
+    t->StopRoutine(inner);
+    t->StartRoutine(t->Outer(RoutineHandle{}, &afterEmpty));
+    EXPECT_EQ(afterStopped + afterEmpty, 0);  // neither goes on at once
+    Steps(1);
+    EXPECT_EQ(afterStopped, 1);
+    EXPECT_EQ(afterEmpty, 1);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST_F(RoutineTest, AThrowingRoutineEndsAndTheFrameGoesOn) {
@@ -160,4 +224,34 @@ TEST(RoutineExitTest, RoutinesStillWaitingWhenTheProcessEndsAreFreed) {
             std::exit(0);  // no Reset: the world goes with the process's statics
         },
         ::testing::ExitedWithCode(0), "frame released");
+}
+
+TEST_F(RoutineTest, RoutinesStartedInsideTheFrameGoOnTheNextFrame) {
+    const std::pair<Place, const char*> places[] = {{Place::Start, "Start"},
+                                                    {Place::Update, "Update"},
+                                                    {Place::LateUpdate, "LateUpdate"},
+                                                    {Place::Routine, "another routine"},
+                                                    {Place::PhysicsHook, "a physics contact"}};
+    const std::pair<WaitKind, const char*> waits[] = {{WaitKind::NextFrame, "NextFrame"},
+                                                      {WaitKind::ZeroSeconds, "Wait(0)"},
+                                                      {WaitKind::TrueAtOnce, "WaitUntil(true)"}};
+    for (const auto& [place, placeName] : places) {
+        for (const auto& [wait, waitName] : waits) {
+            SCOPED_TRACE(std::string(placeName) + ", " + waitName);
+            World::Reset();
+            Resume r;
+            auto* starter = Node::Create("s")->AddComponent<InFrameStarter>(place, wait, &r);
+            if (place == Place::PhysicsHook) {
+                // Contact callbacks run in the physics phase, ahead of the frame's routines.
+                World::Get().AddHook(World::Phase::Physics, [starter, &r, wait = wait] {
+                    if (r.started < 0) starter->StartRoutine(Probe(&r, wait));
+                });
+            }
+            for (int frame = 0; frame < 3 && r.started < 0; ++frame) Steps(1);
+            ASSERT_GE(r.started, 1) << "never started";
+            EXPECT_EQ(r.resumed, -1) << "went on in the frame it was started";
+            Steps(1);
+            EXPECT_EQ(r.resumed, r.started + 1);
+        }
+    }
 }
