@@ -2,10 +2,27 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+std::optional<IPrefs::Value> IPrefs::Get(const std::string& key) const {
+    ReadResult read = Read(key);
+    if (read.status == ReadResult::Status::Found) return std::move(read.value);
+    if (read.status != ReadResult::Status::Missing)
+        Log::Error("preferences: read of '" + key + "' failed: " + read.error);
+    return std::nullopt;
+}
+
+bool IPrefs::Set(const std::string& key, const Value& value) {
+    WriteResult write = Write(key, value, kDefaultWaitMs);
+    if (!write.written()) Log::Error("preferences: write of '" + key + "' failed: " + write.error);
+    return write.written();
+}
 
 std::string IPrefs::GetString(const std::string& key, const std::string& fallback) const {
     auto value = Get(key);
@@ -46,8 +63,31 @@ struct StatementUse {
 void LogSqliteError(sqlite3* db, const char* what) {
     Log::Error(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db));
 }
-}  // namespace
 
+// Another connection's lock (or a lock of this process's own shared cache): it passes.
+bool IsBusy(int rc) {
+    int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Waits for another connection's lock for the length of one call, then returns to the usual wait.
+struct BusyWait {
+    sqlite3* handle;
+    int ms;
+    BusyWait(sqlite3* handle, int ms) : handle(handle), ms(ms) {
+        if (ms != IPrefs::kDefaultWaitMs) sqlite3_busy_timeout(handle, ms < 0 ? 0 : ms);
+    }
+    ~BusyWait() {
+        if (ms != IPrefs::kDefaultWaitMs) sqlite3_busy_timeout(handle, IPrefs::kDefaultWaitMs);
+    }
+};
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path, std::string& error) {
     auto db = std::make_unique<Db>();
     std::error_code ec;
@@ -58,7 +98,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
                 "': " + (db->handle ? sqlite3_errmsg(db->handle) : "out of memory");
         return nullptr;
     }
-    sqlite3_busy_timeout(db->handle, 2000);
+    sqlite3_busy_timeout(db->handle, kDefaultWaitMs);
     // Write-ahead logging: a commit is one append to the log, and a reader never sees a torn
     // write. Once a write returns it survives the process being killed at any moment; the log is
     // synced at checkpoints rather than on every commit, so a power cut can lose the newest
@@ -98,24 +138,31 @@ SqlitePrefs::SqlitePrefs(std::unique_ptr<Db> db, std::filesystem::path file)
 
 SqlitePrefs::~SqlitePrefs() = default;
 
-std::optional<IPrefs::Value> SqlitePrefs::Get(const std::string& key) const {
+IPrefs::ReadResult SqlitePrefs::Read(const std::string& key) const {
     StatementUse use{db->get};
     sqlite3_bind_text(db->get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(db->get);
-    if (rc == SQLITE_DONE) return std::nullopt;
+    ReadResult read;
+    if (rc == SQLITE_DONE) return read;
     if (rc != SQLITE_ROW) {
-        LogSqliteError(db->handle, "read");
-        return std::nullopt;
+        read.status = IsBusy(rc) ? ReadResult::Status::Busy : ReadResult::Status::Failed;
+        read.error = sqlite3_errmsg(db->handle);
+        return read;
     }
-    if (sqlite3_column_type(db->get, 0) == SQLITE_INTEGER)
-        return Value(static_cast<int>(sqlite3_column_int64(db->get, 0)));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(db->get, 0));
-    int bytes = sqlite3_column_bytes(db->get, 0);
-    return Value(std::string(text ? text : "", static_cast<size_t>(bytes)));
+    read.status = ReadResult::Status::Found;
+    if (sqlite3_column_type(db->get, 0) == SQLITE_INTEGER) {
+        read.value = static_cast<int>(sqlite3_column_int64(db->get, 0));
+    } else {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(db->get, 0));
+        int bytes = sqlite3_column_bytes(db->get, 0);
+        read.value = std::string(text ? text : "", static_cast<size_t>(bytes));
+    }
+    return read;
 }
 
-bool SqlitePrefs::Set(const std::string& key, const Value& value) {
+IPrefs::WriteResult SqlitePrefs::Write(const std::string& key, const Value& value, int waitMs) {
     StatementUse use{db->set};
+    BusyWait wait(db->handle, waitMs);
     sqlite3_bind_text(db->set, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (const int* i = std::get_if<int>(&value)) {
         sqlite3_bind_int64(db->set, 2, *i);
@@ -123,11 +170,13 @@ bool SqlitePrefs::Set(const std::string& key, const Value& value) {
         const std::string& s = std::get<std::string>(value);
         sqlite3_bind_text(db->set, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
-    if (sqlite3_step(db->set) != SQLITE_DONE) {
-        LogSqliteError(db->handle, "write");
-        return false;
+    int rc = sqlite3_step(db->set);
+    WriteResult write;
+    if (rc != SQLITE_DONE) {
+        write.status = IsBusy(rc) ? WriteResult::Status::Busy : WriteResult::Status::Failed;
+        write.error = sqlite3_errmsg(db->handle);
     }
-    return true;
+    return write;
 }
 
 bool SqlitePrefs::Delete(const std::string& key) {
@@ -152,23 +201,80 @@ std::vector<std::string> SqlitePrefs::Keys() const {
     return out;
 }
 
-// ---- in memory ----
-
-std::optional<IPrefs::Value> MemoryPrefs::Get(const std::string& key) const {
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
+std::optional<std::string> SqlitePrefs::KeepCopy(std::string& error) {
+    namespace fs = std::filesystem;
+    // SQLite's online backup copies the pages as they are, damaged ones too, and sees the
+    // commits still in the write-ahead log. It goes to a scratch file first, so that no name
+    // holds half a copy.
+    fs::path scratch = file;
+    scratch += ".copying";
+    std::error_code ec;
+    fs::remove(scratch, ec);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(scratch.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db->handle, "main")) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+    }
+    if (rc != SQLITE_OK) error = std::string("cannot copy ") + file.string() + ": " + sqlite3_errstr(rc);
+    sqlite3_close(copy);
+    if (rc != SQLITE_OK) {
+        fs::remove(scratch, ec);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = ReadWholeFile(scratch);
+    for (int n = 1;; ++n) {
+        fs::path name = file;
+        name += n == 1 ? std::string(".damaged") : ".damaged." + std::to_string(n);
+        if (fs::exists(name, ec)) {
+            if (bytes && ReadWholeFile(name) == bytes) {
+                fs::remove(scratch, ec);
+                return name.filename().string();
+            }
+            continue;
+        }
+        fs::rename(scratch, name, ec);
+        if (ec) {
+            error = "cannot keep the copy as " + name.string() + ": " + ec.message();
+            fs::remove(scratch, ec);
+            return std::nullopt;
+        }
+        return name.filename().string();
+    }
 }
 
-bool MemoryPrefs::Set(const std::string& key, const Value& value) {
-    if (failWrites) return false;
+// ---- in memory ----
+
+IPrefs::ReadResult MemoryPrefs::Read(const std::string& key) const {
+    ReadResult read;
+    if (unreadable.count(key)) {
+        read.status = ReadResult::Status::Failed;
+        read.error = "database disk image is malformed";
+        return read;
+    }
+    auto it = values.find(key);
+    if (it == values.end()) return read;
+    read.status = ReadResult::Status::Found;
+    read.value = it->second;
+    return read;
+}
+
+IPrefs::WriteResult MemoryPrefs::Write(const std::string& key, const Value& value, int waitMs) {
+    lastWaitMs = waitMs;
+    if (failWrites) return {WriteResult::Status::Failed, "disk I/O error"};
+    if (busyWrites) return {WriteResult::Status::Busy, "database is locked"};
     ++writeCount;
     values[key] = value;
-    return true;
+    return {};
 }
 
 bool MemoryPrefs::Delete(const std::string& key) {
-    if (failWrites) return false;
+    if (failWrites || busyWrites) return false;
     ++writeCount;
     values.erase(key);
     return true;
@@ -178,6 +284,13 @@ std::vector<std::string> MemoryPrefs::Keys() const {
     std::vector<std::string> out;
     for (auto& [key, value] : values) out.push_back(key);
     return out;
+}
+
+std::optional<std::string> MemoryPrefs::KeepCopy(std::string&) {
+    for (size_t i = 0; i < copies.size(); ++i)
+        if (copies[i] == values) return "copy " + std::to_string(i + 1) + " in memory";
+    copies.push_back(values);
+    return "copy " + std::to_string(copies.size()) + " in memory";
 }
 
 // ---- the process's store ----

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,14 +15,47 @@ namespace engine {
 class IPrefs {
 public:
     using Value = std::variant<std::string, int>;
+
+    // What one read found. Busy and Failed say nothing about the key: a value may well be stored
+    // there, so a caller must not take them for "not set".
+    struct ReadResult {
+        enum class Status {
+            Found,
+            Missing,
+            Busy,    // another connection holds the store locked for longer than the read waits
+            Failed,  // the store could not be read (a damaged page, an I/O error)
+        };
+        Status status = Status::Missing;
+        Value value;
+        std::string error;  // the store's own words when Busy or Failed
+    };
+    struct WriteResult {
+        enum class Status { Written, Busy, Failed };
+        Status status = Status::Written;
+        std::string error;
+        bool written() const { return status == Status::Written; }
+    };
+    // The wait of Get, Set and Delete for another connection's lock.
+    static constexpr int kDefaultWaitMs = 2000;
+
     virtual ~IPrefs() = default;
 
-    virtual std::optional<Value> Get(const std::string& key) const = 0;
-    // False when the store could not write; the previous value is then still in place.
-    virtual bool Set(const std::string& key, const Value& value) = 0;
+    virtual ReadResult Read(const std::string& key) const = 0;
+    // Writes KEY, waiting at most WAITMS for a lock another connection holds; logs nothing (the
+    // caller says what a failure means). On failure the previous value is still in place.
+    virtual WriteResult Write(const std::string& key, const Value& value, int waitMs) = 0;
     virtual bool Delete(const std::string& key) = 0;
     // Every key in name order.
     virtual std::vector<std::string> Keys() const = 0;
+    // Keeps a copy of the whole store beside it (for a store that has become partly unreadable),
+    // never replacing an earlier copy; an earlier copy with the same content is reused. Returns
+    // the copy's name, or none with ERROR filled.
+    virtual std::optional<std::string> KeepCopy(std::string& error) = 0;
+
+    // The value, or none when not set; a read that fails is logged and gives none as well.
+    std::optional<Value> Get(const std::string& key) const;
+    // False, with a log line, when the store could not write.
+    bool Set(const std::string& key, const Value& value);
 
     // Convenience forms with the store's usual defaults: a missing key or a value of the other
     // type gives FALLBACK.
@@ -40,10 +74,14 @@ public:
     static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& path, std::string& error);
     ~SqlitePrefs() override;
 
-    std::optional<Value> Get(const std::string& key) const override;
-    bool Set(const std::string& key, const Value& value) override;
+    ReadResult Read(const std::string& key) const override;
+    WriteResult Write(const std::string& key, const Value& value, int waitMs) override;
     bool Delete(const std::string& key) override;
     std::vector<std::string> Keys() const override;
+    // The copy is a database file named after the store: "prefs.sqlite.damaged", then
+    // "prefs.sqlite.damaged.2", ... Pages that cannot be read are copied as they are, so a repair
+    // tool can still salvage what they hold.
+    std::optional<std::string> KeepCopy(std::string& error) override;
 
     const std::filesystem::path& path() const { return file; }
 
@@ -57,14 +95,23 @@ private:
 // The test double: the same behaviour in memory, nothing persisted.
 class MemoryPrefs final : public IPrefs {
 public:
-    std::optional<Value> Get(const std::string& key) const override;
-    bool Set(const std::string& key, const Value& value) override;
+    ReadResult Read(const std::string& key) const override;
+    WriteResult Write(const std::string& key, const Value& value, int waitMs) override;
     bool Delete(const std::string& key) override;
     std::vector<std::string> Keys() const override;
+    // Kept in COPIES.
+    std::optional<std::string> KeepCopy(std::string& error) override;
 
     // When set, every write fails (a full disk, a read-only folder).
     bool failWrites = false;
+    // When set, every write finds the store locked by another program.
+    bool busyWrites = false;
+    // Keys whose reads fail as on a damaged page.
+    std::set<std::string> unreadable;
     int writeCount = 0;
+    // The wait for a lock the last write was given.
+    int lastWaitMs = -1;
+    std::vector<std::map<std::string, Value>> copies;
 
 private:
     std::map<std::string, Value> values;

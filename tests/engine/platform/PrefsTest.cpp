@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "tests/engine/platform/SqliteTestStore.h"
 
 namespace {
 class SqlitePrefsTest : public ::testing::Test {
@@ -109,4 +112,74 @@ TEST_F(SqlitePrefsTest, ReportsAFolderItCannotUse) {
     std::string error;
     EXPECT_FALSE(engine::SqlitePrefs::Open(file / "prefs.sqlite", error));
     EXPECT_NE(error.find("prefs.sqlite"), std::string::npos) << error;
+}
+
+TEST_F(SqlitePrefsTest, AnUnreadablePageIsNeitherAValueNorNotSet) {
+    {
+        auto prefs = Open();
+        prefs->SetString("GameData", "abc==");
+        prefs->SetInt("AgreementCheck", 1);
+    }
+    using Status = engine::IPrefs::ReadResult::Status;
+    {
+        auto prefs = Open();
+        EXPECT_EQ(prefs->Read("GameData").status, Status::Found);
+        EXPECT_EQ(prefs->Read("never set").status, Status::Missing);
+        // The stored type comes back as it is: a number is no text.
+        EXPECT_EQ(prefs->Read("AgreementCheck").value, engine::IPrefs::Value(1));
+    }
+    SqliteTestStore::DamageTablePage(dir / "prefs.sqlite");
+    auto prefs = Open();
+    engine::IPrefs::ReadResult read = prefs->Read("GameData");
+    EXPECT_EQ(read.status, Status::Failed);
+    EXPECT_NE(read.error.find("malformed"), std::string::npos) << read.error;
+    engine::LogCapture log;
+    EXPECT_FALSE(prefs->Get("GameData"));
+    EXPECT_TRUE(log.Contains("preferences: read of 'GameData' failed"));
+}
+
+TEST_F(SqlitePrefsTest, AWriteWaitsForAnotherProgramsLockOnlyAsLongAsAsked) {
+    auto prefs = Open();
+    ASSERT_TRUE(prefs->SetString("GameData", "old"));
+    SqliteTestStore other(dir / "prefs.sqlite");
+    other.HoldWriteLock();
+    engine::IPrefs::WriteResult write = prefs->Write("GameData", std::string("new"), 1);
+    EXPECT_EQ(write.status, engine::IPrefs::WriteResult::Status::Busy);
+    EXPECT_NE(write.error.find("locked"), std::string::npos) << write.error;
+    // Reads go on while another program writes.
+    EXPECT_EQ(prefs->GetString("GameData"), "old");
+    other.Release();
+    EXPECT_TRUE(prefs->Write("GameData", std::string("new"), 1).written());
+    EXPECT_EQ(prefs->GetString("GameData"), "new");
+}
+
+TEST_F(SqlitePrefsTest, KeptCopiesHoldEveryPageAndNeverReplaceEachOther) {
+    std::string error;
+    {
+        auto prefs = Open();
+        prefs->SetString("GameData", "first");
+        EXPECT_EQ(prefs->KeepCopy(error), "prefs.sqlite.damaged") << error;
+        // The same content again: the earlier copy is the copy.
+        EXPECT_EQ(prefs->KeepCopy(error), "prefs.sqlite.damaged") << error;
+        prefs->SetString("GameData", "second");
+        EXPECT_EQ(prefs->KeepCopy(error), "prefs.sqlite.damaged.2") << error;
+    }
+    auto copy = engine::SqlitePrefs::Open(dir / "prefs.sqlite.damaged", error);
+    ASSERT_TRUE(copy) << error;
+    EXPECT_EQ(copy->GetString("GameData"), "first");
+    copy.reset();
+
+    // A damaged page is copied as it is, for a repair tool to work on.
+    SqliteTestStore::DamageTablePage(dir / "prefs.sqlite");
+    auto prefs = Open();
+    EXPECT_EQ(prefs->KeepCopy(error), "prefs.sqlite.damaged.3") << error;
+    prefs.reset();
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string original = bytes(dir / "prefs.sqlite"), kept = bytes(dir / "prefs.sqlite.damaged.3");
+    ASSERT_EQ(original.size(), kept.size());
+    EXPECT_EQ(original.substr(100), kept.substr(100));  // all but the file header's counters
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite.copying"));
 }
