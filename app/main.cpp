@@ -118,10 +118,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!options.script.empty()) return RunScript(options.script, *runner);
+    // However the run ends, the game is told it quits, as when the window closes: saves still
+    // waiting for the preferences store get their last try there.
+    if (!options.script.empty()) {
+        int rc = RunScript(options.script, *runner);
+        engine::Application::Quit();
+        return rc;
+    }
 
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame)
         if (!runner->Frame()) break;
-    if (!options.screenshot.empty() && !runner->Screenshot(options.screenshot)) return 1;
-    return 0;
+    bool shot = options.screenshot.empty() || runner->Screenshot(options.screenshot);
+    engine::Application::Quit();
+    return shot ? 0 : 1;
 }

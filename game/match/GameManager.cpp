@@ -73,6 +73,10 @@ void GameManager::GameLoad() {
         profile->onDayNewLogin = [self] {
             if (self) self->SetDayNewLogin();
         };
+        // A save that keeps failing is told as soon as the lobby is up, even in the middle of play.
+        profile->onProfileNotice = [self] {
+            if (self && self->loaded) self->ShowProfileNotices();
+        };
         profile->Load();
     }
     Step("PlayController.OnSelectPadMode");
@@ -157,15 +161,35 @@ void GameManager::OnTablesLoaded() {
     CheckUnlockCharacter();
     // Opened last so it sits on top: the player reads why the progress is gone before any
     // fighter the new profile unlocks is presented.
-    ShowDamagedProfileNotice();
+    ShowProfileNotices();
 }
 
-void GameManager::ShowDamagedProfileNotice() {
+void GameManager::ShowProfileNotices() {
     UserDataManager* profile = UserDataManager::instance();
-    if (!profile || !profile->TakeDamagedProfileNotice()) return;
     UIManager* ui = UIManager::instance();
-    if (UIPopupManager* popups = ui ? ui->GetPopup() : nullptr)
-        popups->OpenPopup_Notice(UIPopupOKStype::OKOnly, kDamagedProfileWordCode, nullptr);
+    UIPopupManager* popups = ui ? ui->GetPopup() : nullptr;
+    if (!profile || !popups) return;
+    // A notice already on screen is not replaced; ours follow when the player has read it.
+    if (popups->Pop_Notice && popups->Pop_Notice->activeSelf()) return;
+    int wordCode = 0;
+    switch (profile->TakeProfileNotice()) {
+        case UserDataManager::ProfileNotice::None:
+            return;
+        case UserDataManager::ProfileNotice::Damaged:
+            wordCode = kDamagedProfileWordCode;
+            break;
+        case UserDataManager::ProfileNotice::Restored:
+            wordCode = kRestoredProfileWordCode;
+            break;
+        case UserDataManager::ProfileNotice::NotSaved:
+            wordCode = kProfileNotSavedWordCode;
+            break;
+    }
+    // One notice at a time: the next waits until this one is closed.
+    engine::Ref<GameManager> self(this);
+    popups->OpenPopup_Notice(UIPopupOKStype::OKOnly, wordCode, [self](int) {
+        if (self) self->ShowProfileNotices();
+    });
 }
 
 void GameManager::GamePlayStart(int selectStageNo) {

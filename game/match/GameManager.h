@@ -29,9 +29,11 @@ public:
     void CheckUnlockCharacter();
     void ShowUnlockCharacter(std::vector<int> list);
     void ReserveNotificationMessage() {}
-    // Tells the player, once, that the stored profile could not be read and a new one was started
-    // (the damaged text is kept aside). Runs after the lobby first appears.
-    void ShowDamagedProfileNotice();
+    // Tells the player, each once, what happened to the stored profile: it could not be read and
+    // a new one was started, or an earlier kept one restored (the damaged text is kept aside), or
+    // progress is not being saved. Runs after the lobby first appears, and whenever a new notice
+    // waits after that.
+    void ShowProfileNotices();
 
     bool Development = true;
     bool isVictory = false;
@@ -39,8 +41,10 @@ public:
     bool gamePause = false;
     // Seconds after the scene's first update before the start-up sequence runs.
     float startDelay = 0.1f;
-    // Language-table text of the damaged-profile notice.
+    // Language-table texts of the profile notices.
     static constexpr int kDamagedProfileWordCode = 22;
+    static constexpr int kRestoredProfileWordCode = 23;
+    static constexpr int kProfileNotSavedWordCode = 24;
 
     // True once the lobby has been built for the first time.
     bool IsLoaded() const { return loaded; }

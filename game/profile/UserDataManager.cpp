@@ -1,14 +1,18 @@
 #include "game/profile/UserDataManager.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Cipher.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SystemInfo.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/profile/AES256Cipher.h"
+#include "game/profile/ProfileBackups.h"
 #include "game/profile/ProfileJson.h"
 
 namespace {
@@ -40,53 +44,164 @@ void UserDataManager::Load() {
         engine::Log::Error("profile not loaded: " + keysError);
         return;
     }
-    engine::IPrefs& prefs = engine::Prefs::Store();
+    LoadUserData();
+    if (userData.chestOpenStep == 0) userData.chestOpenStep = 1;
+    if (userData.currentStageNo == 0) userData.currentStageNo = 1;
+    LoadEtcInfo();
+    UpdateCountryCode(userData.UserKey);
+}
 
-    std::string stored = prefs.GetString(kGameDataKey);
-    if (stored.empty()) {
-        CreateNewProfile();
-    } else {
+UserDataManager::StoredText UserDataManager::ReadStored(const std::string& key) {
+    using Status = engine::IPrefs::ReadResult::Status;
+    engine::IPrefs& prefs = engine::Prefs::Store();
+    engine::IPrefs::ReadResult read = prefs.Read(key);
+    StoredText stored;
+    switch (read.status) {
+        case Status::Missing:
+            break;
+        case Status::Found:
+            if (const int* number = std::get_if<int>(&read.value)) {
+                // Nothing of the game writes a number here: another program did, or the store mixed
+                // its rows up. Either way it is not ours to throw away.
+                stored.kind = StoredText::Kind::Damaged;
+                stored.problem = "holds the number " + std::to_string(*number) + " instead of text";
+                stored.keptAs = KeepDamaged(key, read.value);
+            } else if (!std::get<std::string>(read.value).empty()) {
+                stored.kind = StoredText::Kind::Text;
+                stored.text = std::move(std::get<std::string>(read.value));
+            }
+            break;
+        case Status::Busy:
+            // Another program holds the store longer than a read waits: the record is there but
+            // unknown, so this run must not write over it.
+            stored.kind = StoredText::Kind::Unavailable;
+            stored.problem = "could not be read (" + read.error + ")";
+            break;
+        case Status::Failed: {
+            // A damaged page: the value cannot be read, so the whole store is copied aside, as it
+            // is, before anything is written over it.
+            stored.problem = "could not be read (" + read.error + ")";
+            std::string error;
+            if (storeCopy.empty()) storeCopy = prefs.KeepCopy(error).value_or("");
+            if (storeCopy.empty()) {
+                stored.kind = StoredText::Kind::Unavailable;
+                stored.problem += ", nor could the store be copied aside (" + error + ")";
+            } else {
+                stored.kind = StoredText::Kind::Damaged;
+                stored.keptAs = storeCopy;
+            }
+            break;
+        }
+    }
+    return stored;
+}
+
+std::string UserDataManager::KeepDamaged(const std::string& key, const engine::IPrefs::Value& value) {
+    std::string backup = ProfileBackups::KeyFor(engine::Prefs::Store(), writer, key, value);
+    // Through the writer: a locked store keeps the backup waiting, and it always lands before the
+    // record that replaces the damaged one.
+    writer.Write(backup, value, RealTime());
+    AfterWrite();
+    return backup;
+}
+
+void UserDataManager::LoadUserData() {
+    StoredText stored = ReadStored(kGameDataKey);
+    if (stored.kind == StoredText::Kind::Text) {
         std::optional<UserData> read;
-        if (auto plain = AES256Cipher::AES_decrypt(stored, keys->profileKey))
+        if (auto plain = AES256Cipher::AES_decrypt(stored.text, keys->profileKey))
             read = ProfileJson::ReadUserData(*plain);
         if (read) {
             userData = std::move(*read);
-        } else {
-            // Damaged, or written with another key: keep the text aside, never overwrite it.
-            KeepDamagedText(kGameDataKey, stored);
-            engine::Log::Error(std::string("the saved profile could not be decoded; it is kept as ") +
-                               damagedKey + " and a new profile is started");
-            userData = UserData();
-            damagedNotice = true;
-            CreateNewProfile();
-            if (onProfileDamaged) onProfileDamaged();
+            return;
+        }
+        // Damaged, or written with another key.
+        stored.kind = StoredText::Kind::Damaged;
+        stored.problem = "could not be decoded";
+        stored.keptAs = KeepDamaged(kGameDataKey, stored.text);
+    }
+    if (stored.kind == StoredText::Kind::Empty) {
+        CreateNewProfile();
+        return;
+    }
+    userData = UserData();
+    if (stored.kind == StoredText::Kind::Unavailable) {
+        engine::Log::Error("the saved profile " + stored.problem +
+                           "; it is left as it is, and this run plays a new profile that is not saved");
+        profileNotSaved = stored.problem;
+        CreateNewProfile();
+        AddNotice(ProfileNotice::NotSaved);
+        return;
+    }
+    damagedKey = stored.keptAs;
+    bool copied = stored.keptAs == storeCopy;
+    std::string kept = copied ? "it is kept in " + stored.keptAs + ", a copy of the preferences store,"
+                              : "it is kept as " + stored.keptAs;
+    if (RestoreFromBackup(stored.keptAs)) {
+        engine::Log::Error("the saved profile " + stored.problem + "; " + kept + " and the profile kept as " +
+                           restoredKey + " is restored");
+        Save();
+        AddNotice(ProfileNotice::Restored);
+    } else {
+        engine::Log::Error("the saved profile " + stored.problem + "; " + kept +
+                           " and a new profile is started");
+        CreateNewProfile();
+        AddNotice(ProfileNotice::Damaged);
+    }
+}
+
+bool UserDataManager::RestoreFromBackup(const std::string& skip) {
+    engine::IPrefs& prefs = engine::Prefs::Store();
+    for (const std::string& backup : ProfileBackups::NewestFirst(prefs, kGameDataKey)) {
+        if (backup == skip) continue;
+        engine::IPrefs::ReadResult read = prefs.Read(backup);
+        const std::string* text = std::get_if<std::string>(&read.value);
+        if (read.status != engine::IPrefs::ReadResult::Status::Found || !text) continue;
+        std::optional<UserData> restored;
+        if (auto plain = AES256Cipher::AES_decrypt(*text, keys->profileKey))
+            restored = ProfileJson::ReadUserData(*plain);
+        if (!restored) continue;
+        // The backup stays where it is: should this profile be lost again, it is still there.
+        userData = std::move(*restored);
+        restoredKey = backup;
+        return true;
+    }
+    return false;
+}
+
+void UserDataManager::LoadEtcInfo() {
+    StoredText stored = ReadStored(kEtcInfoKey);
+    std::optional<UserEtcInfo> readEtc;
+    if (stored.kind == StoredText::Kind::Text) {
+        readEtc = ProfileJson::ReadUserEtcInfo(stored.text);
+        if (!readEtc) {
+            stored.kind = StoredText::Kind::Damaged;
+            stored.problem = "could not be read";
+            stored.keptAs = KeepDamaged(kEtcInfoKey, stored.text);
         }
     }
-    if (userData.chestOpenStep == 0) userData.chestOpenStep = 1;
-    if (userData.currentStageNo == 0) userData.currentStageNo = 1;
-
-    std::string etc = prefs.GetString(kEtcInfoKey);
-    std::optional<UserEtcInfo> readEtc;
-    if (!etc.empty()) {
-        readEtc = ProfileJson::ReadUserEtcInfo(etc);
-        if (!readEtc) {
-            KeepDamagedText(kEtcInfoKey, etc);
-            engine::Log::Error("the saved settings could not be read; they are kept as " +
-                               std::string(kEtcInfoKey) + kDamagedSuffix +
-                               " and start again from the defaults");
-        }
+    if (stored.kind == StoredText::Kind::Damaged) {
+        engine::Log::Error("the saved settings " + stored.problem + "; they are kept " +
+                           (stored.keptAs == storeCopy
+                                ? "in " + stored.keptAs + ", a copy of the preferences store,"
+                                : "as " + stored.keptAs) +
+                           " and start again from the defaults");
+    } else if (stored.kind == StoredText::Kind::Unavailable) {
+        engine::Log::Error(
+            "the saved settings " + stored.problem +
+            "; they are left as they are, and this run starts from the defaults without saving them");
+        etcNotSaved = stored.problem;
     }
     if (readEtc) {
         userEtcInfo = *readEtc;
-    } else {
-        userEtcInfo = UserEtcInfo();
-        SetDefaultLanguage();
-        userEtcInfo.lastLoginDay = Today();
-        userEtcInfo.loginDay = 1;
-        SaveEtcInfo();
-        if (onDayNewLogin) onDayNewLogin();
+        return;
     }
-    UpdateCountryCode(userData.UserKey);
+    userEtcInfo = UserEtcInfo();
+    SetDefaultLanguage();
+    userEtcInfo.lastLoginDay = Today();
+    userEtcInfo.loginDay = 1;
+    SaveEtcInfo();
+    if (onDayNewLogin) onDayNewLogin();
 }
 
 void UserDataManager::CreateNewProfile() {
@@ -105,20 +220,41 @@ void UserDataManager::CreateNewProfile() {
     Save();
 }
 
-void UserDataManager::KeepDamagedText(const std::string& key, const std::string& text) {
-    engine::IPrefs& prefs = engine::Prefs::Store();
-    // An earlier damaged copy with other text is kept too: the backup never replaces a backup.
-    std::string backup = key + kDamagedSuffix;
-    for (int n = 2; prefs.HasKey(backup) && prefs.GetString(backup) != text; ++n)
-        backup = key + kDamagedSuffix + "." + std::to_string(n);
-    if (!prefs.SetString(backup, text))
-        engine::Log::Error("could not keep the damaged " + key + " as " + backup);
-    if (key == kGameDataKey) damagedKey = backup;
+void UserDataManager::Write(const std::string& key, const std::string& text) {
+    writer.Write(key, text, RealTime());
+    AfterWrite();
 }
 
-bool UserDataManager::TakeDamagedProfileNotice() {
-    bool notice = damagedNotice;
-    damagedNotice = false;
+void UserDataManager::AfterWrite() {
+    if (writer.TakeStuck()) AddNotice(ProfileNotice::NotSaved);
+}
+
+double UserDataManager::RealTime() {
+    return engine::Time::realtimeSinceStartup();
+}
+
+void UserDataManager::Update() {
+    if (!writer.HasUnsaved()) return;
+    writer.Update(RealTime());
+    AfterWrite();
+}
+
+void UserDataManager::OnApplicationQuit() {
+    Immortal<UserDataManager>::OnApplicationQuit();
+    if (writer.HasUnsaved() && !writer.Flush(ProfileWriter::kExitWaitMs))
+        engine::Log::Error("the profile could not be saved before the game closed (" + writer.LastError() +
+                           "); the progress since the last save is lost");
+}
+
+void UserDataManager::AddNotice(ProfileNotice notice) {
+    if (std::find(notices.begin(), notices.end(), notice) == notices.end()) notices.push_back(notice);
+    if (onProfileNotice) onProfileNotice();
+}
+
+UserDataManager::ProfileNotice UserDataManager::TakeProfileNotice() {
+    if (notices.empty()) return ProfileNotice::None;
+    ProfileNotice notice = notices.front();
+    notices.erase(notices.begin());
     return notice;
 }
 
@@ -146,9 +282,13 @@ void UserDataManager::Save() {
         engine::Log::Error("profile not saved: " + keysError);
         return;
     }
+    if (!profileNotSaved.empty()) return;  // said at Load; the stored profile stays as it is
     std::string text = AES256Cipher::AES_encrypt(ProfileJson::Write(userData), keys->profileKey);
-    if (text.empty() || !engine::Prefs::Store().SetString(kGameDataKey, text))
+    if (text.empty()) {
         engine::Log::Error("the profile could not be saved");
+        return;
+    }
+    Write(kGameDataKey, text);
 }
 
 void UserDataManager::SaveEtcInfo() {
@@ -156,14 +296,13 @@ void UserDataManager::SaveEtcInfo() {
         engine::Log::Error("settings not saved: " + keysError);
         return;
     }
-    if (!engine::Prefs::Store().SetString(kEtcInfoKey, ProfileJson::Write(userEtcInfo)))
-        engine::Log::Error("the settings could not be saved");
+    if (!etcNotSaved.empty()) return;
+    Write(kEtcInfoKey, ProfileJson::Write(userEtcInfo));
 }
 
 void UserDataManager::ResetData() {
-    engine::IPrefs& prefs = engine::Prefs::Store();
-    prefs.SetString(kGameDataKey, "");
-    prefs.SetString(kEtcInfoKey, "");
+    Write(kGameDataKey, "");
+    Write(kEtcInfoKey, "");
 }
 
 void UserDataManager::SetDefaultLanguage() {

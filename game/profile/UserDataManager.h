@@ -7,17 +7,27 @@
 #include "game/core/Immortal.h"
 #include "game/data/TableTypes.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/profile/ProfileWriter.h"
 #include "game/profile/UserData.h"
 #include "game/profile/UserEtcInfo.h"
 
 // Owns the player's profile and keeps it in the preferences store: UserData encrypted under
 // "GameData", UserEtcInfo as plain text under "EtcUserInfo". Every operation that changes a
-// record saves that record at once.
+// record saves that record at once; a save that finds the store locked by another program is
+// kept and tried again on later frames and at exit (ProfileWriter). A stored record that cannot
+// be read is kept aside, never overwritten (ProfileBackups).
 class UserDataManager : public Immortal<UserDataManager> {
 public:
     static constexpr const char* kGameDataKey = "GameData";
     static constexpr const char* kEtcInfoKey = "EtcUserInfo";
-    static constexpr const char* kDamagedSuffix = ".damaged";
+
+    // What the player is to be told about the stored profile.
+    enum class ProfileNotice {
+        None,
+        Damaged,   // it could not be read; it is kept aside and a new profile was started
+        Restored,  // it could not be read; it is kept aside and an earlier kept profile is back
+        NotSaved,  // progress is not reaching the store (locked by another program, or failing)
+    };
 
     UserData userData;
     UserEtcInfo userEtcInfo;
@@ -25,9 +35,9 @@ public:
 
     // Told when this start is the first of a new day (the application flow's SetDayNewLogin).
     std::function<void()> onDayNewLogin;
-    // Told once when the stored profile could not be decoded and a new one was started; the
-    // damaged text is kept under "GameData.damaged" (see DamagedProfileKey).
-    std::function<void()> onProfileDamaged;
+    // Told whenever a notice for the player starts waiting (TakeProfileNotice gives it); a save
+    // that keeps failing can come at any moment of play.
+    std::function<void()> onProfileNotice;
     // Card-shop offers per draw (the game settings' CardSlotAmount); 1 unless set.
     std::function<int()> GetCardSlotAmount = [] { return 1; };
 
@@ -55,9 +65,15 @@ public:
     // is then neither read nor written, so nothing stored is lost.
     bool KeysReady() const { return keys.has_value(); }
     const std::string& KeysError() const { return keysError; }
-    // True once after a damaged stored profile was set aside; the notice is then taken.
-    bool TakeDamagedProfileNotice();
+    // The waiting notices one by one, oldest first, each once; None when none waits.
+    ProfileNotice TakeProfileNotice();
+    // Where the stored profile that could not be read was kept: a backup key ("GameData.damaged",
+    // ...) or, for a store that could not be read, the name of the store's copy.
     const std::string& DamagedProfileKey() const { return damagedKey; }
+    // The kept profile that this start restored ("GameData.damaged", ...); empty when none.
+    const std::string& RestoredProfileKey() const { return restoredKey; }
+    // True while saves have not reached the store yet.
+    bool HasUnsavedChanges() const { return writer.HasUnsaved(); }
 
     // ---- profile rules ----
     int GetGold() const;
@@ -130,10 +146,33 @@ public:
 
 protected:
     void OnInit() override;
+    // Tries saves that found the store locked again.
+    void Update() override;
+    // Saves what is still waiting, with a longer wait for the lock.
+    void OnApplicationQuit() override;
 
 private:
     void CreateNewProfile();
-    void KeepDamagedText(const std::string& key, const std::string& text);
+    // What Load found under a record's key.
+    struct StoredText {
+        enum class Kind { Empty, Text, Damaged, Unavailable };
+        Kind kind = Kind::Empty;
+        std::string text;
+        std::string problem;  // "could not be decoded", ... (Damaged, Unavailable)
+        std::string keptAs;   // where the damaged value is kept (Damaged)
+    };
+    StoredText ReadStored(const std::string& key);
+    void LoadUserData();
+    void LoadEtcInfo();
+    // Keeps VALUE of KEY under a new backup key (or the one already holding it); returns the key.
+    std::string KeepDamaged(const std::string& key, const engine::IPrefs::Value& value);
+    // The newest kept profile that decodes with the current key, loaded into userData.
+    bool RestoreFromBackup(const std::string& skip);
+    void Write(const std::string& key, const std::string& text);
+    // Gives the player the not-saved notice once the writer says saves keep failing.
+    void AfterWrite();
+    void AddNotice(ProfileNotice notice);
+    static double RealTime();
     void UpdateLoginDay();
     void UpdateCountryCode(const std::string& key);
     UserDataInt& Cell(std::vector<UserDataInt>& list);
@@ -143,5 +182,13 @@ private:
     std::optional<ProfileKeys> keys;
     std::string keysError;
     std::string damagedKey;
-    bool damagedNotice = false;
+    std::string restoredKey;
+    // Why this run leaves a stored record alone (it could not be read, nor kept aside); empty
+    // while it saves.
+    std::string profileNotSaved;
+    std::string etcNotSaved;
+    // The store's copy made by this start, shared by both records.
+    std::string storeCopy;
+    std::vector<ProfileNotice> notices;
+    ProfileWriter writer;
 };

@@ -15,6 +15,8 @@
 #include "game/input/PlayController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GamePlayManager.h"
+#include "game/profile/AES256Cipher.h"
+#include "game/profile/ProfileJson.h"
 #include "game/profile/UserDataManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/FBInit.h"
@@ -229,8 +231,48 @@ TEST_F(GameManagerTest, DamagedProfileIsReportedOnceOnTopOfTheLobby) {
 
     // Rebuilding the lobby later does not repeat it.
     flow->ReLoadGame();
-    flow->ShowDamagedProfileNotice();
+    flow->ShowProfileNotices();
     EXPECT_FALSE(popups->Pop_Notice->activeSelf());
+}
+
+TEST_F(GameManagerTest, ProfileNoticesComeOneAtATimeAndAStuckSaveIsToldDuringPlay) {
+    const std::pair<int, const char*> words[] = {
+        {GameManager::kRestoredProfileWordCode, "An earlier copy has been restored"},
+        {GameManager::kProfileNotSavedWordCode, "Your progress cannot be saved right now"}};
+    for (auto& [code, text] : words) {
+        LanguageData word;
+        word.ID = code;
+        for (auto language : {LanguageType::ENG, LanguageType::KOR})
+            word.Data[static_cast<size_t>(language)] = {text, 26};
+        TableManager::instance()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
+    }
+    // The stored profile does not decode, an earlier kept one does, and another program holds the
+    // store locked for the whole run.
+    auto* store = static_cast<engine::MemoryPrefs*>(&engine::Prefs::Store());
+    UserData kept;
+    kept.nickName = "Kept";
+    store->SetString("GameData", "not a profile");
+    store->SetString("GameData.damaged",
+                     AES256Cipher::AES_encrypt(ProfileJson::Write(kept), "TestProfileKey_0123456789abcdefg"));
+    store->busyWrites = true;
+    UIPopupManager* popups = PopupLayer();
+    auto* notice = popups->Pop_Notice->GetComponent<UIPopup_Notice>();
+    GameManager* flow = Flow();
+    Frames(65);
+    ASSERT_TRUE(flow->IsLoaded());
+    EXPECT_EQ(UserDataManager::instance()->GetNickName(), "Kept");
+    EXPECT_EQ(notice->notice->text, words[0].second);
+
+    // Saves have failed for a while now: that notice waits until the player has read the first.
+    Frames(60 * (static_cast<int>(ProfileWriter::kStuckSeconds) + 1));
+    EXPECT_EQ(notice->notice->text, words[0].second);
+    notice->OnOK();
+    EXPECT_TRUE(popups->Pop_Notice->activeSelf());
+    EXPECT_EQ(notice->notice->text, words[1].second);
+    notice->OnOK();
+    EXPECT_FALSE(popups->Pop_Notice->activeSelf());
+    Frames(60 * 20);
+    EXPECT_FALSE(popups->Pop_Notice->activeSelf());  // once
 }
 
 TEST_F(GameManagerTest, NewDayWithoutLoginFightersOffersTheGradeUnlockInfo) {

@@ -209,5 +209,5 @@ TEST_F(ProfileRulesTest, ResetDataEmptiesTheStoreForANewProfile) {
     UserDataManager* again = Restart();
     again->Load();
     EXPECT_EQ(again->GetGold(), 0);
-    EXPECT_FALSE(again->TakeDamagedProfileNotice());
+    EXPECT_EQ(again->TakeProfileNotice(), UserDataManager::ProfileNotice::None);
 }

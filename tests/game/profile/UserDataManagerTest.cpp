@@ -8,6 +8,8 @@
 #include "game/profile/ProfileJson.h"
 #include "tests/game/profile/ProfileFixture.h"
 
+using Notice = UserDataManager::ProfileNotice;
+
 TEST_F(ProfileTest, FirstStartCreatesAndSavesANewProfile) {
     int newDays = 0;
     UserDataManager* m = UserDataManager::instance();
@@ -105,7 +107,7 @@ TEST_F(ProfileTest, MembersMissingFromOldTextTakeNewRecordDefaults) {
 TEST_F(ProfileTest, DamagedProfileIsKeptAsideAndReportedOnce) {
     int reports = 0;
     UserDataManager* m = UserDataManager::instance();
-    m->onProfileDamaged = [&] { ++reports; };
+    m->onProfileNotice = [&] { ++reports; };
     const std::string damaged[] = {
         "not base64 at all",
         AES256Cipher::AES_encrypt("{\"nickName\":\"Other key\"}", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"),
@@ -120,8 +122,8 @@ TEST_F(ProfileTest, DamagedProfileIsKeptAsideAndReportedOnce) {
     EXPECT_EQ(prefs->GetString("GameData.damaged"), damaged[0]);
     EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged");
     EXPECT_EQ(reports, 1);
-    EXPECT_TRUE(m->TakeDamagedProfileNotice());
-    EXPECT_FALSE(m->TakeDamagedProfileNotice());
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::Damaged);
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::None);
     EXPECT_EQ(m->GetNickName(), "Player");
     EXPECT_NE(StoredJson(), "<undecodable>");  // a new profile is saved
 
@@ -141,7 +143,125 @@ TEST_F(ProfileTest, DamagedProfileIsKeptAsideAndReportedOnce) {
     third->Load();
     EXPECT_EQ(prefs->GetString("EtcUserInfo.damaged"), "{broken");
     EXPECT_EQ(third->GetLoginDay(), 1);
-    EXPECT_FALSE(third->TakeDamagedProfileNotice());
+    EXPECT_EQ(third->TakeProfileNotice(), Notice::None);
+}
+
+TEST_F(ProfileTest, AStartWithAWrongKeyLosesNothingOnceTheRightKeyIsBack) {
+    const std::string keyA = kProfileKey, keyB = "AnotherProfileKey_0123456789abcd";
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    m->SetNickName("Keeper");
+    m->AddGold(250);
+    UserData profileA = m->userData;
+    std::string textA = prefs->GetString("GameData");
+
+    // The wrong key: the profile is kept aside and a new one starts.
+    UseKeys(keyB, kExportKey);
+    m = Restart();
+    m->Load();
+    EXPECT_EQ(m->GetNickName(), "Player");
+    EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged");
+    EXPECT_EQ(m->RestoredProfileKey(), "");
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::Damaged);
+    m->SetNickName("Stranger");
+    UserData profileB = m->userData;
+    std::string textB = prefs->GetString("GameData");
+
+    // The right key again: the profile of that key is back, the other one is kept aside.
+    UseKeys(keyA, kExportKey);
+    m = Restart();
+    {
+        engine::LogCapture log;
+        m->Load();
+        EXPECT_TRUE(
+            log.Contains("the saved profile could not be decoded; it is kept as GameData.damaged.2 and the "
+                         "profile kept as GameData.damaged is restored"));
+    }
+    EXPECT_EQ(m->userData, profileA);
+    EXPECT_EQ(m->GetGold(), 250);
+    EXPECT_EQ(m->RestoredProfileKey(), "GameData.damaged");
+    EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged.2");
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::Restored);
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::None);
+    EXPECT_EQ(StoredJson(), ProfileJson::Write(profileA));
+    EXPECT_EQ(prefs->GetString("GameData.damaged"), textA);  // a restored backup stays as well
+    EXPECT_EQ(prefs->GetString("GameData.damaged.2"), textB);
+
+    // And back: the newest backup that decodes is the one restored; a backup that already holds
+    // the text set aside is not made twice.
+    UseKeys(keyB, kExportKey);
+    m = Restart();
+    m->Load();
+    EXPECT_EQ(m->userData, profileB);
+    EXPECT_EQ(m->RestoredProfileKey(), "GameData.damaged.2");
+    EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged");
+    EXPECT_FALSE(prefs->HasKey("GameData.damaged.3"));
+}
+
+TEST_F(ProfileTest, AStoredProfileOfTheWrongTypeOrOnAnUnreadablePageIsKeptAsideAndReported) {
+    // A number where the profile text belongs.
+    prefs->SetInt("GameData", 42);
+    UserDataManager* m = UserDataManager::instance();
+    {
+        engine::LogCapture log;
+        m->Load();
+        EXPECT_TRUE(log.Contains(
+            "the saved profile holds the number 42 instead of text; it is kept as GameData.damaged and a new "
+            "profile is started"));
+    }
+    EXPECT_EQ(prefs->Get("GameData.damaged"), engine::IPrefs::Value(42));
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::Damaged);
+    ASSERT_NE(StoredJson(), "<undecodable>");
+    std::string newProfile = prefs->GetString("GameData");
+
+    // A read of the stored profile that fails: the store is copied aside before anything is
+    // written over it.
+    prefs->unreadable = {"GameData"};
+    m = Restart();
+    {
+        engine::LogCapture log;
+        m->Load();
+        EXPECT_TRUE(
+            log.Contains("the saved profile could not be read (database disk image is malformed); it is "
+                         "kept in copy 1 in memory, a copy of the preferences store, and a new profile is "
+                         "started"));
+    }
+    EXPECT_EQ(m->DamagedProfileKey(), "copy 1 in memory");
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::Damaged);
+    ASSERT_EQ(prefs->copies.size(), 1u);
+    EXPECT_EQ(prefs->copies[0].at("GameData"), engine::IPrefs::Value(newProfile));
+
+    // Settings of the wrong type are kept aside too, and start again from the defaults.
+    prefs->unreadable.clear();
+    prefs->SetInt("EtcUserInfo", 7);
+    m = Restart();
+    m->Load();
+    EXPECT_EQ(prefs->Get("EtcUserInfo.damaged"), engine::IPrefs::Value(7));
+    EXPECT_EQ(m->GetLoginDay(), 1);
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::None);
+}
+
+TEST_F(ProfileTest, ABackupThatFindsTheStoreLockedLandsBeforeTheNewProfile) {
+    std::string damaged =
+        AES256Cipher::AES_encrypt("{\"nickName\":\"Other key\"}", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ");
+    prefs->SetString("GameData", damaged);
+    prefs->busyWrites = true;
+    UserDataManager* m = UserDataManager::instance();
+    m->Load();
+    EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged");
+    EXPECT_TRUE(m->HasUnsavedChanges());
+    EXPECT_EQ(prefs->GetString("GameData"), damaged);
+    EXPECT_FALSE(prefs->HasKey("GameData.damaged"));
+    // Tries on later frames hold up no frame for long.
+    for (int i = 0; i < 60; ++i) engine::World::Get().Step(1.0f / 60);
+    EXPECT_TRUE(m->HasUnsavedChanges());
+    EXPECT_LT(prefs->lastWaitMs, 1000 / 60);
+    EXPECT_EQ(prefs->GetString("GameData"), damaged);
+    prefs->busyWrites = false;
+    engine::World::Get().Step(1.0f);
+    EXPECT_FALSE(m->HasUnsavedChanges());
+    EXPECT_EQ(prefs->GetString("GameData.damaged"), damaged);
+    EXPECT_EQ(StoredJson(), ProfileJson::Write(m->userData));
 }
 
 TEST_F(ProfileTest, UnusableKeysStopLoadingAndWriteNothing) {
