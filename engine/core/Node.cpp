@@ -37,20 +37,35 @@ Scene* Node::scene() const {
 }
 
 namespace {
-Node::ChangeHook changeHook = nullptr;
+struct ChangeHookEntry {
+    int id;
+    Node::ChangeHook hook;
+};
+std::vector<ChangeHookEntry>& ChangeHooks() {
+    static std::vector<ChangeHookEntry> hooks;
+    return hooks;
+}
 }  // namespace
 
-void Node::SetChangeHook(ChangeHook hook) {
-    changeHook = hook;
+int Node::AddChangeHook(ChangeHook hook) {
+    static int nextId = 1;
+    if (!hook) return 0;
+    ChangeHooks().push_back({nextId, hook});
+    return nextId++;
+}
+
+void Node::RemoveChangeHook(int id) {
+    std::erase_if(ChangeHooks(), [id](const ChangeHookEntry& e) { return e.id == id; });
 }
 
 void Node::ReportChange() {
-    if (changeHook) changeHook(*this);
+    for (const ChangeHookEntry& e : ChangeHooks()) e.hook(*this);
 }
 
 void Node::SetLayerRecursively(int l) {
-    if (l != nodeLayer && watchers) ReportChange();
+    const bool changed = l != nodeLayer;
     nodeLayer = l;
+    if (changed && watchers) ReportChange();
     for (auto& c : children) c->SetLayerRecursively(l);
 }
 

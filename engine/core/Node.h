@@ -28,16 +28,21 @@ public:
     bool CompareTag(std::string_view t) const { return nodeTag == t; }
     int layer() const { return nodeLayer; }
     void SetLayer(int l) {
-        if (l != nodeLayer && watchers) ReportChange();
+        if (l == nodeLayer) return;
         nodeLayer = l;
+        if (watchers) ReportChange();
     }
     void SetLayerRecursively(int l);
 
     // Watching: while a node has watchers, every change of its pose (its own or a parent's, or a
-    // new parent) and of its layer is reported to the change hook, so that a watcher need not look
-    // at the node each frame to find out. Watch and Unwatch come in pairs.
+    // new parent) and of its layer is reported to each change hook once the change is made, so
+    // that a watcher need not look at the node each frame to find out. Watch and Unwatch come in
+    // pairs. The count is shared by every hook: each hook hears of every watched node and keeps to
+    // its own. Hooks are added and removed outside of a report.
     using ChangeHook = void (*)(Node& node);
-    static void SetChangeHook(ChangeHook hook);
+    // Returns an id for RemoveChangeHook.
+    static int AddChangeHook(ChangeHook hook);
+    static void RemoveChangeHook(int id);
     void Watch() { ++watchers; }
     void Unwatch() { --watchers; }
 

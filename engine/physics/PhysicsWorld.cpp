@@ -91,7 +91,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
-    Node::SetChangeHook([](Node& node) { PhysicsWorld::Get().NodeChanged(node); });
+    Node::AddChangeHook([](Node& node) { PhysicsWorld::Get().NodeChanged(node); });
 }
 
 void PhysicsWorld::NodeChanged(Node& node) {

@@ -253,10 +253,15 @@ TEST_F(NodeLifecycleTest, LayoutVersionStaysWhileOnlyTheRootMoves) {
     }
 }
 
-TEST_F(NodeLifecycleTest, WatchedNodesReportPoseAndLayerChanges) {
-    static std::vector<std::string> reports;
-    reports.clear();
-    Node::SetChangeHook([](Node& n) { reports.push_back(n.name()); });
+TEST_F(NodeLifecycleTest, WatchedNodesReportPoseAndLayerChangesToEveryHook) {
+    // What each hook saw: the node's name and the layer it had by then.
+    static std::vector<std::string> first, second;
+    first.clear();
+    second.clear();
+    const int a =
+        Node::AddChangeHook([](Node& n) { first.push_back(n.name() + ":" + std::to_string(n.layer())); });
+    const int b =
+        Node::AddChangeHook([](Node& n) { second.push_back(n.name() + ":" + std::to_string(n.layer())); });
     Node* root = Node::Create("root");
     Node* arm = root->CreateChild("arm");
     Node* other = Node::Create("other");
@@ -267,10 +272,20 @@ TEST_F(NodeLifecycleTest, WatchedNodesReportPoseAndLayerChanges) {
     arm->SetLayer(4);  // no change, no report
     other->SetPosition({2, 0, 0});
     arm->SetParent(other);
-    arm->Unwatch();
+    root->SetLayerRecursively(5);  // the arm is no longer below it
+    other->SetLayerRecursively(6);
+    const std::vector<std::string> reports{"arm:0", "arm:4", "arm:4", "arm:6"};
+    EXPECT_EQ(first, reports);
+    EXPECT_EQ(second, reports);
+
+    Node::RemoveChangeHook(a);
     arm->SetLocalPosition({0, 1, 0});
-    Node::SetChangeHook(nullptr);
-    EXPECT_EQ(reports, (std::vector<std::string>{"arm", "arm", "arm"}));
+    arm->Unwatch();
+    arm->SetLocalPosition({0, 2, 0});
+    Node::RemoveChangeHook(b);
+    EXPECT_EQ(first, reports);
+    EXPECT_EQ(second.back(), "arm:6");
+    EXPECT_EQ(second.size(), reports.size() + 1);
 }
 
 TEST_F(NodeLifecycleTest, EulerAnglesRoundTrip) {
