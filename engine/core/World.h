@@ -52,7 +52,22 @@ public:
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationQuit();
 
-    // Bookkeeping used by Node and Component.
+    int runningRoutineCount() const { return static_cast<int>(routineIndex.size()); }
+    size_t updateListSize() const { return updateList.size(); }
+    size_t lateUpdateListSize() const { return lateList.size(); }
+
+private:
+    // The bookkeeping below is the engine's own: nodes, components and scene loads call it, game
+    // code goes through them (Destroy, DontDestroyOnLoad, Component::StartRoutine, ...).
+    friend class Node;
+    friend class Component;
+    friend class SceneManager;
+    friend void Destroy(Node* node);
+    friend void Destroy(Component* component);
+    friend void DestroyImmediate(Node* node);
+    friend void DestroyImmediate(Component* component);
+    friend void DontDestroyOnLoad(Node* node);
+
     void ScheduleLive(Component& c);
     void UnscheduleLive(Component& c);
     void QueueDestroy(Node& n);
@@ -65,16 +80,11 @@ public:
     void DestroyNow(Component& component);
     void FlushGraveyard();
 
-    // Routines.
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(Component& owner);
     bool IsRunning(RoutineHandle handle) const;
-    int runningRoutineCount() const { return static_cast<int>(routineIndex.size()); }
-    size_t updateListSize() const { return updateList.size(); }
-    size_t lateUpdateListSize() const { return lateList.size(); }
 
-private:
     struct RoutineSlot {
         Routine::Handle handle;
         Component* owner = nullptr;
