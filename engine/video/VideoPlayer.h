@@ -9,10 +9,13 @@
 
 namespace engine {
 
+class VideoDecoder;
+
 // Plays a video file (.mp4, .avi: anything FFmpeg decodes) into an RGBA8 pixel buffer at the
 // file's own pace, on unscaled frame time. The renderer uploads the buffer whenever
 // frameVersion() changes. A missing or undecodable file puts the player in an error state with a
-// log line naming the file; it then plays nothing.
+// log line naming the file; it then plays nothing. The decoder comes from the video module, loaded
+// with the first video opened (VideoModule).
 //
 // Template: {"VideoPlayer": {"url": "banners/intro.mp4", "loop": true, "playOnAwake": true}}
 class VideoPlayer : public Component {
@@ -56,8 +59,6 @@ public:
     void Advance(double seconds);
 
 private:
-    struct Decoder;
-
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -67,7 +68,7 @@ private:
     // Decodes up to the current clock and converts the newest due frame; false at end of file.
     bool CatchUp();
 
-    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<VideoDecoder> decoder;
     std::string openedUrl;
     std::string errorText;
     std::vector<uint8_t> pixels;

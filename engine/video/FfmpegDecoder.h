@@ -1,0 +1,60 @@
+#pragma once
+// The FFmpeg-backed video decoder. Compiled into the video module only (see CMakeLists.txt): the
+// engine reaches it through VideoModule, never by linking it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/video/VideoDecoder.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace engine {
+
+class FfmpegDecoder : public VideoDecoder {
+public:
+    FfmpegDecoder() = default;
+    ~FfmpegDecoder() override;
+    FfmpegDecoder(const FfmpegDecoder&) = delete;
+    FfmpegDecoder& operator=(const FfmpegDecoder&) = delete;
+
+    bool Open(const std::string& path, std::string& error) override;
+    int width() const override;
+    int height() const override;
+    double duration() const override { return fileDuration; }
+    int DecodeUntil(double time, std::vector<uint8_t>& pixels, int& width, int& height,
+                    std::string& error) override;
+    bool atEnd() const override { return ended; }
+    double endTime() const override;
+    bool Rewind(std::string& error) override;
+
+private:
+    // Decodes the next frame into `pending`: 1 done, 0 end of file, -1 error.
+    int Read(std::string& error);
+    bool Convert(std::vector<uint8_t>& out, std::string& error);
+
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    std::vector<uint8_t> converted;  // the converter's padded output rows
+    AVPacket* packet = nullptr;
+    AVFrame* pending = nullptr;  // decoded, not yet due
+    AVFrame* shown = nullptr;    // the newest due frame, waiting for conversion
+    int stream = -1;
+    double timeBase = 0;
+    double startTime = 0;
+    double frameDuration = 1.0 / 25;
+    double lastPts = 0;
+    double fileDuration = 0;
+    bool hasPending = false;
+    bool hasShown = false;
+    bool draining = false;
+    bool ended = false;
+    int badPackets = 0;
+};
+
+}  // namespace engine
