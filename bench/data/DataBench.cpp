@@ -189,11 +189,11 @@ void BM_ProfileSave(benchmark::State& state) {
     engine::Content::SetUserDataDir(dir);
     engine::Prefs::Use(nullptr);
     engine::Log::SetEcho(false);
-    TableManager::instance()->LoadGameTable(nullptr);
-    UserDataManager* profile = UserDataManager::instance();
+    TableManager::GetOrCreate()->LoadGameTable(nullptr);
+    UserDataManager* profile = UserDataManager::GetOrCreate();
     profile->Load();
     profile->Init();
-    for (auto& [no, info] : TableManager::instance()->CharacterList) profile->AddNewCharacter(no);
+    for (auto& [no, info] : TableManager::GetOrCreate()->CharacterList) profile->AddNewCharacter(no);
     profile->SetShopCardList();
     if (!profile->KeysReady()) state.SkipWithError("profile keys are not configured");
     for (auto _ : state) {

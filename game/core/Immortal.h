@@ -2,16 +2,23 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "game/core/SingletonLookup.h"
+#include "game/core/SingletonRegistry.h"
 
-// A manager that is a scene component and survives scene loads; one per process, reached
-// through instance(). A second component of the same type destroys its own node at creation.
+// A manager that is a scene component and survives scene loads; one per process. instance()
+// finds it; GetOrCreate() also makes one when none is there. A second component of the same
+// type destroys its own node at creation.
 template <class T>
 class Immortal : public engine::Component {
 public:
-    // The registered instance; else an active one found in the loaded scenes; else a new node
-    // named after T carrying a T (unless creation is no longer allowed). None, with an error
-    // line, when all of that fails.
-    static T* instance() { return FindOrCreateSingleton<T>(m_Instance, canCreate, "Immortal"); }
+    // The registered instance; else an active one found in the loaded scenes; else none.
+    static T* instance() { return Track(FindSingleton<T>(m_Instance)); }
+    // instance(); else a new node named after T carrying a T, unless creation is no longer
+    // allowed. None, with an error line, when all of that fails.
+    static T* GetOrCreate() {
+        Join();
+        return GetOrCreateSingleton<T>(m_Instance, canCreate, "Immortal");
+    }
+    // True when an instance is registered; never looks further, never creates.
     static bool CheckInstance() { return static_cast<bool>(m_Instance); }
 
     int InstanceID = 0;
@@ -20,6 +27,7 @@ public:
     void Awake() override {
         T* self = static_cast<T*>(this);
         if (!m_Instance) {
+            Join();
             cachedNode = &node();
             InstanceID = GetInstanceID();
             m_Instance = self;
@@ -31,12 +39,9 @@ public:
     }
 
     // Shutdown stops creation; the registration is kept.
-    void OnApplicationQuit() override { canCreate = false; }
-
-    // Forgets the registration and allows creation again (a fresh process, for tests).
-    static void ResetForTests() {
-        m_Instance.Reset();
-        canCreate = true;
+    void OnApplicationQuit() override {
+        Join();
+        canCreate = false;
     }
 
 protected:
@@ -45,4 +50,22 @@ protected:
 
     static inline engine::Ref<T> m_Instance;
     static inline bool canCreate = true;
+
+private:
+    // The class joins the registry the first time it holds an instance or stops creating.
+    static void Join() {
+        if (joined) return;
+        joined = true;
+        SingletonRegistry::Join(&ResetForTests);
+    }
+    static T* Track(T* found) {
+        if (found) Join();
+        return found;
+    }
+    // A fresh process: no registration, creation allowed (SingletonRegistry::ResetAll).
+    static void ResetForTests() {
+        m_Instance.Reset();
+        canCreate = true;
+    }
+    static inline bool joined = false;
 };

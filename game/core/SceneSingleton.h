@@ -2,13 +2,23 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "game/core/SingletonLookup.h"
+#include "game/core/SingletonRegistry.h"
 
-// A manager that is a scene component and lives and dies with its scene; reached through
-// instance(). When its scene is replaced, the next instance() finds or creates a fresh one.
+// A manager that is a scene component and lives and dies with its scene. instance() finds it;
+// GetOrCreate() also makes one when none is there, for the managers the game brings into being
+// on first use. When its scene is replaced, the next lookup finds (or makes) a fresh one.
 template <class T>
 class SceneSingleton : public engine::Component {
 public:
-    static T* instance() { return FindOrCreateSingleton<T>(m_Instance, canCreate, "SceneSingleton"); }
+    // The registered instance; else an active one found in the loaded scenes; else none.
+    static T* instance() { return Track(FindSingleton<T>(m_Instance)); }
+    // instance(); else a new node named after T carrying a T, unless creation is no longer
+    // allowed. None, with an error line, when all of that fails.
+    static T* GetOrCreate() {
+        Join();
+        return GetOrCreateSingleton<T>(m_Instance, canCreate, "SceneSingleton");
+    }
+    // True when an instance is registered; never looks further, never creates.
     static bool IsInstance() { return static_cast<bool>(m_Instance); }
 
     int InstanceID = 0;
@@ -21,6 +31,7 @@ public:
             return;
         }
         if (m_Instance.get() == self) return;
+        Join();
         cachedNode = &node();
         InstanceID = GetInstanceID();
         m_Instance = self;
@@ -34,13 +45,9 @@ public:
 
     // Shutdown stops creation and clears the registration.
     void OnApplicationQuit() override {
+        Join();
         canCreate = false;
         m_Instance.Reset();
-    }
-
-    static void ResetForTests() {
-        m_Instance.Reset();
-        canCreate = true;
     }
 
 protected:
@@ -49,4 +56,22 @@ protected:
 
     static inline engine::Ref<T> m_Instance;
     static inline bool canCreate = true;
+
+private:
+    // The class joins the registry the first time it holds an instance or stops creating.
+    static void Join() {
+        if (joined) return;
+        joined = true;
+        SingletonRegistry::Join(&ResetForTests);
+    }
+    static T* Track(T* found) {
+        if (found) Join();
+        return found;
+    }
+    // A fresh process: no registration, creation allowed (SingletonRegistry::ResetAll).
+    static void ResetForTests() {
+        m_Instance.Reset();
+        canCreate = true;
+    }
+    static inline bool joined = false;
 };

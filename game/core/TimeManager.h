@@ -15,7 +15,7 @@ public:
     int GetCurrentDayofWeek() const;  // 0 = Sunday .. 6 = Saturday
     int GetNextDayRemainTime() const;
 
-    // Its own creation hook, not the base's: it registers only through instance().
+    // Its own creation hook, not the base's: it registers only through a lookup.
     void Awake() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

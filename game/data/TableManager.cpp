@@ -53,7 +53,7 @@ void TableManager::LoadGameTable(std::function<void()> finish) {
 
 void TableManager::ReadTable(const std::string& table,
                              const std::function<void(const TableRows&, const std::string&)>& file) {
-    CSVReader* reader = CSVReader::instance();
+    CSVReader* reader = CSVReader::GetOrCreate();
     auto done = [this, table, file](std::optional<TableRows> rows) {
         if (rows) {
             size_t before = loadProblems.size();

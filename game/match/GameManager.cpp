@@ -28,8 +28,7 @@ namespace {
 constexpr float kTablesProgressStart = 0.5f;
 
 void SetBarProgress(float progress) {
-    if (BannerManager::IsInstance())
-        if (BannerManager* b = BannerManager::instance()) b->SetLoadingProgress(progress);
+    if (BannerManager* b = BannerManager::instance()) b->SetLoadingProgress(progress);
 }
 }  // namespace
 
@@ -54,20 +53,13 @@ engine::Routine GameManager::StartUp() {
     GameLoad();
 }
 
-void GameManager::Step(const char* name) {
-    if (onStartupStep) onStartupStep(name);
-}
-
 void GameManager::GameLoad() {
-    Step("TargetFrameRate");
+    // The start-up brings up the clock, the profile and each service it initialises: one the
+    // scene does not hold is made here. The managers with designer content are only found.
     engine::Application::targetFrameRate = 60;
-    Step("ScreenNeverSleep");
     engine::Application::screenNeverSleeps = true;
-    Step("TimeManager.GetCurrentTime");
-    if (TimeManager* clock = TimeManager::instance()) clock->GetCurrentTime();
-
-    Step("UserDataManager.Load");
-    UserDataManager* profile = UserDataManager::instance();
+    if (TimeManager* clock = TimeManager::GetOrCreate()) clock->GetCurrentTime();
+    UserDataManager* profile = UserDataManager::GetOrCreate();
     if (profile) {
         engine::Ref<GameManager> self(this);
         profile->onDayNewLogin = [self] {
@@ -79,20 +71,13 @@ void GameManager::GameLoad() {
         };
         profile->Load();
     }
-    Step("PlayController.OnSelectPadMode");
-    if (PlayController* controls = PlayController::instance()) controls->OnSelectPadMode();
-    Step("AdManager.Init");
-    if (AdManager* ads = AdManager::instance()) ads->Init();
-    Step("FireBaseVantor");
-    FireBaseVantor::instance();
-    Step("FBInit.InitFB");
-    if (FBInit* fb = FBInit::instance()) fb->InitFB();
-    Step("VantorAppLovin.Initialize");
-    if (VantorAppLovin* network = VantorAppLovin::instance()) network->Initialize();
-    Step("AudioPause");
+    if (PlayController* controls = PlayController::GetOrCreate()) controls->OnSelectPadMode();
+    if (AdManager* ads = AdManager::GetOrCreate()) ads->Init();
+    FireBaseVantor::GetOrCreate();
+    if (FBInit* fb = FBInit::GetOrCreate()) fb->InitFB();
+    if (VantorAppLovin* network = VantorAppLovin::GetOrCreate()) network->Initialize();
     if (profile && profile->GetSoundState() == 1) engine::AudioListener::SetPause(true);
 
-    Step("TableManager.LoadGameTable");
     engine::Ref<GameManager> self(this);
     StartRoutine(LoadTables([self] {
         if (self) self->OnTablesLoaded();
@@ -100,7 +85,7 @@ void GameManager::GameLoad() {
 }
 
 engine::Routine GameManager::LoadTables(std::function<void()> finish) {
-    TableManager* tables = TableManager::instance();
+    TableManager* tables = TableManager::GetOrCreate();
     // The catalogue's own loaders in its load order; the catalogue's countdown calls FINISH
     // after the last table has been filed, whenever its reader answers.
     using Loader = void (TableManager::*)();
@@ -137,27 +122,19 @@ engine::Routine GameManager::LoadTables(std::function<void()> finish) {
 }
 
 void GameManager::OnTablesLoaded() {
-    Step("InAppPurchase.Init");
-    if (InAppPurchase* store = InAppPurchase::instance()) store->Init();
-    Step("LocalizeManager.ChangeLanguage");
-    if (LocalizeManager* localize = LocalizeManager::instance()) localize->ChangeLanguage(GetLanguageType());
-    Step("UserDataManager.Init");
+    if (InAppPurchase* store = InAppPurchase::GetOrCreate()) store->Init();
+    if (LocalizeManager* localize = LocalizeManager::GetOrCreate())
+        localize->ChangeLanguage(GetLanguageType());
     if (UserDataManager* profile = UserDataManager::instance()) profile->Init();
-    Step("UIManager.InitUI");
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
-    Step("BannerManager.Hide");
-    if (BannerManager::IsInstance()) {
-        if (BannerManager* banner = BannerManager::instance()) {
-            banner->ShowLogo(false);
-            banner->ShowLoadingBar(false);
-        }
+    if (BannerManager* banner = BannerManager::instance()) {
+        banner->ShowLogo(false);
+        banner->ShowLoadingBar(false);
     }
-    Step("SoundManager.PlayBGLobby");
     if (SoundManager* sound = SoundManager::instance()) sound->PlayBGLobby();
     loaded = true;
     // The lobby is on screen now: fighters earned by login days are granted and presented here,
     // once per start.
-    Step("CheckUnlockCharacter");
     CheckUnlockCharacter();
     // Opened last so it sits on top: the player reads why the progress is gone before any
     // fighter the new profile unlocks is presented.
@@ -263,7 +240,7 @@ void GameManager::ShowUnlockCharacter(std::vector<int> list) {
         });
         return;
     }
-    if (UIMessageProcess* bus = UIMessageProcess::instance())
+    if (UIMessageProcess* bus = UIMessageProcess::GetOrCreate())
         bus->ProcessMessage(UIMessage(UIMessageDefine::RefreshLobbyCharacter));
     UserDataManager* profile = UserDataManager::instance();
     if (isDayNewLogin && profile && profile->IsLvUpUnlockCharacter() && popups)

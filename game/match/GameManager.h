@@ -48,8 +48,6 @@ public:
 
     // True once the lobby has been built for the first time.
     bool IsLoaded() const { return loaded; }
-    // Called with the name of each start-up step just before it runs ("UserDataManager.Load", ...).
-    std::function<void(const std::string&)> onStartupStep;
 
     void Start() override;
     void OnApplicationPause(bool paused) override;
@@ -64,7 +62,6 @@ private:
     engine::Routine StartUp();
     engine::Routine BackToLobby();
     engine::Routine ExitAfterDelay();
-    void Step(const char* name);
 
     bool loaded = false;
 };

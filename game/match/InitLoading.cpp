@@ -15,7 +15,7 @@ constexpr int kMainSceneIndex = 1;
 
 BannerManager* InitLoading::Banner() {
     if (BannerManager* b = bannerManager.get()) return b;
-    return BannerManager::IsInstance() ? BannerManager::instance() : nullptr;
+    return BannerManager::instance();
 }
 
 void InitLoading::Start() {

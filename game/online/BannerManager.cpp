@@ -70,7 +70,7 @@ std::string BannerManager::DocumentFolder() { return engine::Content::UserDataDi
 int BannerManager::CurrentPeriodIndex() const {
     long long period = static_cast<long long>(bannerRefreshTime) * 3600;
     if (period <= 0) return 0;
-    TimeManager* clock = TimeManager::instance();
+    TimeManager* clock = TimeManager::GetOrCreate();
     if (!clock) return 0;
     return static_cast<int>(clock->GetCurrentTime() / period);
 }

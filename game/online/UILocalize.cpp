@@ -14,7 +14,7 @@ const engine::Registration<UILocalize> reg("UILocalize",
 }
 
 void UILocalize::Awake() {
-    if (LocalizeManager* manager = LocalizeManager::instance()) manager->AddItem(this);
+    if (LocalizeManager* manager = LocalizeManager::GetOrCreate()) manager->AddItem(this);
 }
 
 void UILocalize::Start() {

@@ -22,19 +22,19 @@ constexpr int kFirstChestHeadStart = 864000;  // ten days: the first chest has n
 
 void UserDataManager::OnInit() {
     // The chest draw spreads card rewards over the fighters this profile owns.
-    TableManager::instance()->ownedCharacterNos = [] {
+    TableManager::GetOrCreate()->ownedCharacterNos = [] {
         UserDataManager* self = UserDataManager::instance();
         return self ? self->GetUserCharacterNoList() : std::vector<int>{};
     };
 }
 
 int UserDataManager::NowSeconds() const {
-    TimeManager* time = TimeManager::instance();
+    TimeManager* time = TimeManager::GetOrCreate();
     return time ? time->GetCurrentTime() : 0;
 }
 
 int UserDataManager::Today() const {
-    TimeManager* time = TimeManager::instance();
+    TimeManager* time = TimeManager::GetOrCreate();
     return time ? time->GetCurrentDay() : 0;
 }
 
@@ -260,7 +260,7 @@ UserDataManager::ProfileNotice UserDataManager::TakeProfileNotice() {
 
 void UserDataManager::Init() {
     UpgradeGrade();
-    for (auto& [no, character] : TableManager::instance()->CharacterList) {
+    for (auto& [no, character] : TableManager::GetOrCreate()->CharacterList) {
         if (character->UnlockLv != 1 || character->isDefault != 1) continue;
         AddNewCharacter(no);
         if (userData.currentSelectCharacterNo == 0) SetCurrentCharacterNo(no);

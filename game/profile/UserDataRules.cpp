@@ -64,7 +64,7 @@ void UserDataManager::AddExp(int exp) {
 }
 
 void UserDataManager::UpgradeGrade() {
-    const auto& table = TableManager::instance()->LvExpList;
+    const auto& table = TableManager::GetOrCreate()->LvExpList;
     int count = static_cast<int>(table.size());
     int g = count;
     for (auto& [grade, exp] : table) {
@@ -160,7 +160,7 @@ void UserDataManager::UpdateOpenChest(int step) {
 void UserDataManager::SetShopCardList() {
     userData.shopCardList.clear();
     std::vector<int> candidates;
-    for (auto& [productNo, product] : TableManager::instance()->ChestShopProductList) {
+    for (auto& [productNo, product] : TableManager::GetOrCreate()->ChestShopProductList) {
         if (product->Category == 2 && product->ItemType == RewardItemType::character &&
             GetCharacterInfo(product->Item))
             candidates.push_back(productNo);
@@ -194,7 +194,7 @@ void UserDataManager::SetShopCardState(int cardNo, int state) {
 
 std::vector<int> UserDataManager::IsDayLoginUnlockCharacter() const {
     std::vector<int> out;
-    for (auto& [no, c] : TableManager::instance()->CharacterList)
+    for (auto& [no, c] : TableManager::GetOrCreate()->CharacterList)
         if (c->PriceType == ItemPriceType::dayLogin && !GetCharacterInfo(no) &&
             c->Price <= userEtcInfo.loginDay)
             out.push_back(no);
@@ -203,13 +203,13 @@ std::vector<int> UserDataManager::IsDayLoginUnlockCharacter() const {
 
 std::vector<int> UserDataManager::GetLvUpUnlockCharacter() const {
     std::vector<int> out;
-    for (auto& [no, c] : TableManager::instance()->CharacterList)
+    for (auto& [no, c] : TableManager::GetOrCreate()->CharacterList)
         if (!GetCharacterInfo(no) && c->UnlockLv <= userData.grade && c->isDefault == 1) out.push_back(no);
     return out;
 }
 
 bool UserDataManager::IsLvUpUnlockCharacter() const {
-    for (auto& [no, c] : TableManager::instance()->CharacterList)
+    for (auto& [no, c] : TableManager::GetOrCreate()->CharacterList)
         if (!GetCharacterInfo(no) && c->UnlockLv >= 2 && c->isDefault == 1) return true;
     return false;
 }

@@ -39,8 +39,7 @@ void UIGoldGem::OnEnable() {
 }
 
 void UIGoldGem::OnDisable() {
-    if (UserDataManager::CheckInstance())
-        if (UserDataManager* profile = UserDataManager::instance()) SetGold(profile->GetGold());
+    if (UserDataManager* profile = UserDataManager::instance()) SetGold(profile->GetGold());
 }
 
 void UIGoldGem::SetGold(int amount) {
@@ -65,8 +64,8 @@ void UIGoldGem::RefreshGold(int addAmount) {
         if (Get_GoldEffect)
             for (auto* particles : Get_GoldEffect->GetComponentsInChildren<engine::ParticleSystem>())
                 particles->Play();
-        if (GetGoldSound && SoundManager::IsInstance())
-            if (SoundManager* sound = SoundManager::instance()) sound->PlayEffectSound(GetGoldSound, 0);
+        if (SoundManager* sound = SoundManager::instance(); sound && GetGoldSound)
+            sound->PlayEffectSound(GetGoldSound, 0);
     }
     if (node().activeInHierarchy()) {
         if (hideCo) StopRoutine(hideCo);

@@ -37,8 +37,7 @@ const engine::Registration<UIMain> registration("UIMain", [](auto& f) {
 });
 
 void Click() {
-    if (SoundManager::IsInstance())
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
 }
 
 UIPopupManager* Popups() {
@@ -85,7 +84,7 @@ void UIMain::SetLobbyCharacter() {
     currentCreateCharacterNo = profile->GetCurrentCharacterNo();
     if (!createCharacter) {
         CharacterList* models = CharacterList::instance();
-        SceneObjectPool* pool = SceneObjectPool::instance();
+        SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
         const auto* list = models ? &models->GetList() : nullptr;
         int index = currentCreateCharacterNo - 1;
         if (list && pool && Character3DPos && index >= 0 && index < static_cast<int>(list->size())) {
@@ -122,7 +121,7 @@ void UIMain::RefreshCharacterUpgradeInfo() {
     UserDataManager* profile = UserDataManager::instance();
     if (!profile) return;
     if (const UserCharacterInfo* info = profile->GetCharacterInfo(currentCreateCharacterNo))
-        TableManager::instance()->GetCharacterAbilityInfo(currentCreateCharacterNo, info->lv + 1);
+        TableManager::GetOrCreate()->GetCharacterAbilityInfo(currentCreateCharacterNo, info->lv + 1);
 }
 
 void UIMain::SetNickNameInfo() {

@@ -60,7 +60,7 @@ void UIMainChestBox::SetInfo() {
     }
     UserDataManager* profile = UserDataManager::instance();
     const TableChestInfo* chest =
-        profile ? TableManager::instance()->GetChestInfo(profile->GetChestStep()) : nullptr;
+        profile ? TableManager::GetOrCreate()->GetChestInfo(profile->GetChestStep()) : nullptr;
     if (!chest) {
         SetActive(guide, false);
         return;
@@ -68,7 +68,7 @@ void UIMainChestBox::SetInfo() {
     if (UIGoodsList* pool = UIGoodsList::instance())
         createGoods = pool->SetGoodsItem(goods.get(), chest->goods);
 
-    TimeManager* clock = TimeManager::instance();
+    TimeManager* clock = TimeManager::GetOrCreate();
     long long now = clock ? clock->GetCurrentTime() : 0;
     long long remaining = static_cast<long long>(profile->GetChestOpenTime()) + chest->waitTime - now;
     if (remaining <= 0) {
@@ -100,7 +100,7 @@ void UIMainChestBox::SetInfo() {
 engine::Routine UIMainChestBox::CountDown(float seconds) {
     waitTimesecond = seconds;
     SetText(remainTime, FormatRemainTime(waitTimesecond));
-    TimeManager* clock = TimeManager::instance();
+    TimeManager* clock = TimeManager::GetOrCreate();
     float last = clock ? clock->GetGameTime() : 0;
     long long shown = static_cast<long long>(waitTimesecond);
     while (shown > 0) {
@@ -120,11 +120,10 @@ engine::Routine UIMainChestBox::CountDown(float seconds) {
 
 void UIMainChestBox::OnOpenBox() {
     if (!openEnable) return;
-    if (SoundManager::IsInstance())
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
     UserDataManager* profile = UserDataManager::instance();
     if (!profile) return;
-    TableManager* tables = TableManager::instance();
+    TableManager* tables = TableManager::GetOrCreate();
     int step = profile->GetChestStep();
     const TableChestInfo* chest = tables->GetChestInfo(step);
     if (!chest || profile->GetKey() < chest->needKey) return;

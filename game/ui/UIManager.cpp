@@ -24,7 +24,7 @@ const engine::Vec3 kUIPosition{1000, 0, 0};
 
 void UIManager::Init() {
     node().SetPosition(kUIPosition);
-    if (UIMessageProcess* bus = UIMessageProcess::instance())
+    if (UIMessageProcess* bus = UIMessageProcess::GetOrCreate())
         bus->AddListener(OnMessage::Bind(this, &UIManager::ProcessMessage));
     // Made once and reused for every quit dialog.
     engine::Ref<UIManager> self(this);
@@ -99,6 +99,5 @@ engine::Vec3 UIManager::GetWorldToScreenPosition(const engine::Vec3& position) c
 }
 
 void UIManager::OnGameStart() {
-    if (SoundManager::IsInstance())
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
 }

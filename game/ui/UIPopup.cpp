@@ -19,6 +19,5 @@ void UIPopup::OnCloseButton() {
 }
 
 void UIPopup::PlayClick() {
-    if (SoundManager::IsInstance())
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
 }

@@ -85,8 +85,7 @@ void UIPopupManager::OpenPopup(engine::Node* popup) {
     currentPopup.emplace_back(popup);
     if (PopupBG) PopupBG->SetAsLastSibling();
     popup->SetAsLastSibling();
-    if (BannerManager::IsInstance())
-        if (BannerManager* banner = BannerManager::instance()) banner->ShowVideoBanner(false);
+    if (BannerManager* banner = BannerManager::instance()) banner->ShowVideoBanner(false);
 }
 
 bool UIPopupManager::IsProtected(engine::Node& popup) const {

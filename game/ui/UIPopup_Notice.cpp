@@ -15,7 +15,7 @@ void UIPopup_Notice::Awake() {
 void UIPopup_Notice::Open(UIPopupOKStype type, int stringCode, std::function<void(int)> callback) {
     UserDataManager* profile = UserDataManager::instance();
     LanguageType language = profile ? profile->GetLanguageType() : LanguageType::ENG;
-    const LanguageInfo* word = TableManager::instance()->GetLanguageWord(stringCode, language);
+    const LanguageInfo* word = TableManager::GetOrCreate()->GetLanguageWord(stringCode, language);
     if (notice) {
         if (word) {
             notice->SetText(word->Text);

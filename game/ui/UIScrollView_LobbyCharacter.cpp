@@ -48,7 +48,7 @@ void UIScrollItem_LobbyCharacter::SetCharacter(int no) {
     if (createCharacter && characterNo != no) ReleaseModel();
     if (!createCharacter) {
         CharacterList* models = CharacterList::instance();
-        SceneObjectPool* pool = SceneObjectPool::instance();
+        SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
         int index = no - 1;
         if (models && pool && characterPos && index >= 0 &&
             index < static_cast<int>(models->GetList().size())) {
@@ -78,7 +78,7 @@ void UIScrollItem_LobbyCharacter::RefreshUpgradeInfo() {
     if (!info) return;
     if (characterLv) characterLv->SetText(std::to_string(info->lv));
     const TableCharacterAbilityInfo* next =
-        TableManager::instance()->GetCharacterAbilityInfo(characterNo, info->lv + 1);
+        TableManager::GetOrCreate()->GetCharacterAbilityInfo(characterNo, info->lv + 1);
     if (next && info->amount >= next->upgradeNeedAmount && UpgradeEnable) UpgradeEnable->SetActive(true);
 }
 
@@ -88,8 +88,7 @@ void UIScrollItem_LobbyCharacter::PlayAnim() {
 }
 
 void UIScrollItem_LobbyCharacter::OnSelect() {
-    if (SoundManager::IsInstance())
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayButtonClick();
     UIManager* ui = UIManager::instance();
     if (!ui) return;
     if (UIMain* lobby = ui->GetMainUI()) lobby->ShowLobbyCharacter(false);
@@ -114,7 +113,7 @@ void UIScrollView_LobbyCharacter::SetCharacterList() {
     UserDataManager* profile = UserDataManager::instance();
     if (!profile) return;
     std::vector<int> owned;
-    for (auto& [no, info] : TableManager::instance()->CharacterList)
+    for (auto& [no, info] : TableManager::GetOrCreate()->CharacterList)
         if (profile->GetCharacterInfo(no)) owned.push_back(no);
     for (size_t i = 0; i < owned.size(); ++i) {
         UIScrollItem_LobbyCharacter* entry = i < itemList.size() ? itemList[i].get() : NewItem(true);

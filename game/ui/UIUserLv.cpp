@@ -20,7 +20,7 @@ const engine::Registration<UIUserLv> registration("UIUserLv", [](auto& f) {
 });
 
 int GradeExp(int grade) {
-    return TableManager::instance()->GetGradeExp(grade);
+    return TableManager::GetOrCreate()->GetGradeExp(grade);
 }
 }  // namespace
 
@@ -95,7 +95,7 @@ engine::Routine UIUserLv::Fill(int prevGrade, int startExp, int addExp, std::fun
         sound->loop = true;
         sound->Play();
     }
-    TimeManager* clock = TimeManager::instance();
+    TimeManager* clock = TimeManager::GetOrCreate();
     float last = clock ? clock->GetScaledGameTime() : 0;
     float elapsed = 0;
     bool top = false;

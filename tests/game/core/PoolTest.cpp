@@ -2,27 +2,26 @@
 
 #include <memory>
 
-#include "../../support/TempContent.h"
 #include "engine/core/World.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/ObjectPoolDictionary.h"
 #include "game/core/SceneObjectPool.h"
+#include "tests/support/FreshGame.h"
+#include "tests/support/TempContent.h"
 
 namespace {
 class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        SceneObjectPool::ResetForTests();
         content.Write("templates/Knife.json", R"({"name": "Knife", "children": [{"name": "Blade"}]})");
     }
-    void TearDown() override { engine::World::Reset(); }
+    FreshGame fresh;
     TempContent content;
 };
 }  // namespace
 
 TEST_F(PoolTest, ReturnedObjectsComeBackOldestFirstAndNewCopiesAreNamedLikeTheTemplate) {
-    auto* pool = SceneObjectPool::instance();
+    auto* pool = SceneObjectPool::GetOrCreate();
     engine::Node* a = pool->GetItem("Knife");
     engine::Node* b = pool->GetItem("Knife");
     ASSERT_NE(a, nullptr);
@@ -46,7 +45,7 @@ TEST_F(PoolTest, ReturnedObjectsComeBackOldestFirstAndNewCopiesAreNamedLikeTheTe
 }
 
 TEST_F(PoolTest, ReturningAnObjectWithANewNameCreatesItsList) {
-    auto* pool = SceneObjectPool::instance();
+    auto* pool = SceneObjectPool::GetOrCreate();
     engine::Node* odd = engine::Node::Create("Odd");
     pool->ReturnItem(odd);
     EXPECT_EQ(pool->IdleCount("Odd"), 1u);
@@ -54,7 +53,7 @@ TEST_F(PoolTest, ReturningAnObjectWithANewNameCreatesItsList) {
 }
 
 TEST_F(PoolTest, IdleObjectsDestroyedElsewhereAreSkipped) {
-    auto* pool = SceneObjectPool::instance();
+    auto* pool = SceneObjectPool::GetOrCreate();
     engine::Node* a = pool->GetItem("Knife");
     pool->ReturnItem(a);
     engine::DestroyImmediate(a);

@@ -5,20 +5,12 @@
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "game/core/TimeManager.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 class TimeManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::World::Reset();
-        engine::Application::ResetForTests();
-        TimeManager::ResetForTests();
-    }
-    void TearDown() override {
-        engine::WallClock::UseRealClock();
-        engine::World::Reset();
-        engine::Application::ResetForTests();
-    }
+    FreshGame fresh;
     void SetClock(const char* local, int offset = 0) {
         engine::WallClock::SetLocal(*engine::WallClock::Parse(local), offset);
     }
@@ -26,7 +18,7 @@ protected:
 }  // namespace
 
 TEST_F(TimeManagerTest, CalendarCountsFromTheFirstOf2019) {
-    TimeManager* tm = TimeManager::instance();
+    TimeManager* tm = TimeManager::GetOrCreate();
     SetClock("2019-01-01T00:00:00");
     EXPECT_EQ(tm->GetCurrentDay(), 0);
     EXPECT_EQ(tm->GetCurrentTime(), 0);
@@ -43,7 +35,7 @@ TEST_F(TimeManagerTest, CalendarCountsFromTheFirstOf2019) {
 }
 
 TEST_F(TimeManagerTest, GameTimeFollowsFramesAndScaledTimeFreezes) {
-    TimeManager* tm = TimeManager::instance();
+    TimeManager* tm = TimeManager::GetOrCreate();
     for (int i = 0; i < 60; ++i) engine::World::Get().Step(1.0f / 60);
     EXPECT_NEAR(tm->GetGameTime(), 1.0f, 1e-4);
     EXPECT_NEAR(tm->GetScaledGameTime(), 1.0f, 1e-4);
@@ -54,7 +46,7 @@ TEST_F(TimeManagerTest, GameTimeFollowsFramesAndScaledTimeFreezes) {
 }
 
 TEST_F(TimeManagerTest, PausedTimeIsTheLastPauseOnly) {
-    TimeManager* tm = TimeManager::instance();
+    TimeManager* tm = TimeManager::GetOrCreate();
     engine::World::Get().Step(1.0f / 60);
     SetClock("2020-05-05T10:00:00");
     engine::Application::SetPaused(true);

@@ -6,9 +6,9 @@
 #include "bench/data/RegexSplit.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "game/data/CSVReader.h"
 #include "game/data/CsvSplit.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TempContent.h"
 
 namespace {
@@ -192,11 +192,7 @@ TEST(CsvReaderEncodingTest, Utf8NeedsItsMarkElseTheTextIsEucKr) {
 
 class CsvReaderFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::World::Reset(); }
-    void TearDown() override {
-        engine::World::Reset();
-        CSVReader::ResetForTests();
-    }
+    FreshGame fresh;
     TempContent content;
 };
 
@@ -204,7 +200,7 @@ TEST_F(CsvReaderFileTest, ReadNewCallsBackOnceBeforeReturning) {
     content.Write("Table/Table_Test.csv", "\xEF\xBB\xBFNo,Name\r\n1,\xEA\xB0\x80\r\n");
     int calls = 0;
     std::optional<TableRows> got;
-    CSVReader::instance()->ReadNew("Table/Table_Test", [&](std::optional<TableRows> rows) {
+    CSVReader::GetOrCreate()->ReadNew("Table/Table_Test", [&](std::optional<TableRows> rows) {
         ++calls;
         got = std::move(rows);
     });
@@ -217,7 +213,7 @@ TEST_F(CsvReaderFileTest, ReadNewCallsBackOnceBeforeReturning) {
 TEST_F(CsvReaderFileTest, MissingFileLogsAndGivesNone) {
     engine::LogCapture log;
     int calls = 0;
-    CSVReader::instance()->ReadNew("Table/Table_Missing", [&](std::optional<TableRows> rows) {
+    CSVReader::GetOrCreate()->ReadNew("Table/Table_Missing", [&](std::optional<TableRows> rows) {
         ++calls;
         EXPECT_FALSE(rows);
     });
@@ -227,12 +223,12 @@ TEST_F(CsvReaderFileTest, MissingFileLogsAndGivesNone) {
 
 TEST_F(CsvReaderFileTest, ReadKeepsRawFieldsAndRead2KeepsColumnOrder) {
     content.Write("Table/Raw.csv", "A,B\n\"q\",x\\ny\n\"007\",2,9\n");
-    TableRows raw = CSVReader::instance()->Read("Table/Raw");
+    TableRows raw = CSVReader::GetOrCreate()->Read("Table/Raw");
     ASSERT_EQ(raw.size(), 2u);
     EXPECT_EQ(raw[0].Find("A")->AsText(), "\"q\"");
     EXPECT_EQ(raw[0].Find("B")->AsText(), "x\\ny");
     EXPECT_EQ(raw[1].Find("A")->AsText(), "\"007\"");
-    auto rows = CSVReader::instance()->Read2("Table/Raw");
+    auto rows = CSVReader::GetOrCreate()->Read2("Table/Raw");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0],
               (std::vector<TableValue>{TableValue(std::string("q")), TableValue(std::string("x\ny"))}));

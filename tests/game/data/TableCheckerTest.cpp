@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
 #include "game/data/CSVReader.h"
 #include "game/data/TableChecker.h"
 #include "tests/game/data/TableFixture.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 class TableCheckerTest : public ::testing::Test {
@@ -11,14 +11,13 @@ protected:
     void TearDown() override {
         CSVReader::SetDataFolder("");
         CSVReader::SetTableFolder("");
-        CSVReader::ResetForTests();
-        engine::World::Reset();
     }
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
         for (auto& p : TableChecker::CheckAll()) out.push_back(p.ToString());
         return out;
     }
+    FreshGame fresh;
     TempContent content;
 };
 }  // namespace

@@ -5,20 +5,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "game/data/CSVReader.h"
 #include "game/data/TableManager.h"
 #include "tests/game/data/TableFixture.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TempContent.h"
 
 namespace {
 class TableManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::World::Reset(); }
-    void TearDown() override {
-        CSVReader::ResetForTests();
-        engine::World::Reset();
-    }
+    FreshGame fresh;
     // Loads into a fresh catalogue; counts the finish calls.
     void Load() {
         tables = std::make_unique<TableManager>();

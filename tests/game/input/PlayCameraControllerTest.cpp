@@ -6,14 +6,13 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
 class PlayCameraControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        PlayCameraController::ResetForTests();
         engine::Node* n = engine::Node::Create("PlayCamera");
         n->SetActive(false);
         n->SetPosition({0, 12, -8});
@@ -24,7 +23,7 @@ protected:
         n->SetActive(true);
         fighter = engine::Node::Create("Fighter");
     }
-    void TearDown() override { engine::World::Reset(); }
+    FreshGame fresh;
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(1.0f / 60);
     }

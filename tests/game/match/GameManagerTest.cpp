@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -9,12 +10,16 @@
 #include "engine/platform/Settings.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/TimeManager.h"
 #include "game/data/CSVReader.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GamePlayManager.h"
+#include "game/online/BannerManager.h"
+#include "game/online/UILocalize.h"
+#include "game/presentation/SoundManager.h"
 #include "game/profile/AES256Cipher.h"
 #include "game/profile/ProfileJson.h"
 #include "game/profile/UserDataManager.h"
@@ -22,29 +27,20 @@
 #include "game/services/FBInit.h"
 #include "game/services/InAppPurchase.h"
 #include "game/services/VantorAppLovin.h"
+#include "game/ui/UIMain.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMessageProcess.h"
 #include "game/ui/UIPopup_GetCharacter.h"
 #include "game/ui/UIPopup_LevelUpCharacter.h"
 #include "game/ui/UIPopup_Notice.h"
 #include "game/ui/UIPopup_Rate.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
 class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Application::ResetForTests();
-        engine::AudioListener::SetPause(false);
-        for (auto reset :
-             {&TimeManager::ResetForTests, &UserDataManager::ResetForTests, &TableManager::ResetForTests,
-              &UIManager::ResetForTests, &GameManager::ResetForTests, &UIMessageProcess::ResetForTests,
-              &FBInit::ResetForTests, &AdManager::ResetForTests, &InAppPurchase::ResetForTests,
-              &VantorAppLovin::ResetForTests, &PlayController::ResetForTests,
-              &GamePlayManager::ResetForTests})
-            reset();
-        engine::Prefs::Use(std::make_unique<engine::MemoryPrefs>());
         auto settings = std::make_unique<engine::MemorySettings>();
         settings->values["profileKey"] = "TestProfileKey_0123456789abcdefg";
         settings->values["exportKey"] = "TestExportKey_ABCDEFGHIJKLMNOPQR";
@@ -56,18 +52,7 @@ protected:
         // No table files: every table loads empty and the catalogue still reports completion.
         CSVReader::SetTableFolder(std::filesystem::temp_directory_path() / "arena-no-tables");
     }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::AudioListener::SetPause(false);
-        engine::Prefs::Use(nullptr);
-        engine::Settings::Use(nullptr);
-        engine::Analytics::SetSink(std::make_unique<engine::FileAnalyticsSink>());
-        engine::WallClock::UseRealClock();
-        CSVReader::SetTableFolder({});
-        UserDataManager::ResetForTests();
-        TableManager::ResetForTests();
-        engine::Application::ResetForTests();
-    }
+    void TearDown() override { CSVReader::SetTableFolder({}); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::World::Get().Step(1.0f / 60);
     }
@@ -101,57 +86,105 @@ protected:
         info.Price = price;
         info.UnlockLv = unlockLv;
         info.isDefault = isDefault;
-        TableManager::instance()->CharacterList.TryAdd(no, std::make_shared<const TableCharacterInfo>(info));
+        TableManager::GetOrCreate()->CharacterList.TryAdd(no,
+                                                          std::make_shared<const TableCharacterInfo>(info));
     }
+    FreshGame fresh;
     engine::MemoryAnalyticsSink* analytics = nullptr;
 };
 
-TEST_F(GameManagerTest, StartUpRunsItsStepsInOrderAndEndsInTheLobby) {
-    GameManager* flow = Flow();
-    std::vector<std::string> steps;
-    bool profileLoadedBeforeTables = false, audioPausedBeforeTables = false;
-    flow->onStartupStep = [&](const std::string& step) {
-        steps.push_back(step);
-        if (step == "TableManager.LoadGameTable") {
-            profileLoadedBeforeTables = engine::Prefs::Store().HasKey("GameData");
-            audioPausedBeforeTables = engine::AudioListener::pause();
-        }
-    };
+// A flow that reports when it asks for the tables, so a test can see what came before.
+class WatchedFlow : public GameManager {
+public:
+    std::function<void()> onLoadTables;
+
+protected:
+    engine::Routine LoadTables(std::function<void()> finish) override {
+        if (onLoadTables) onLoadTables();
+        return GameManager::LoadTables(std::move(finish));
+    }
+};
+
+TEST_F(GameManagerTest, StartUpLoadsTheProfileAndTheTablesAndOpensTheLobby) {
+    // The main scene as the designers lay it out: the UI with its lobby and a localized label, the
+    // sound manager with the lobby music, the boot banner's logo and loading bar still up.
+    PopupLayer();
+    UIManager* ui = UIManager::instance();
+    engine::Node* lobby = ui->node().CreateChild("Main");
+    lobby->SetActive(false);
+    ui->UI_Main = lobby->AddComponent<UIMain>();
+    engine::Node* label = ui->node().CreateChild("Title");
+    engine::ui::Text* title = label->AddComponent<engine::ui::Text>();
+    label->AddComponent<UILocalize>()->WordCode = 5;
+    engine::Node* music = engine::Node::Create("SoundManager");
+    music->SetActive(false);
+    SoundManager* sound = music->AddComponent<SoundManager>();
+    engine::PcmData pcm;
+    pcm.sampleRate = 8000;
+    pcm.channels = 1;
+    pcm.samples.assign(8000, 0.1f);
+    sound->BGSoundLobby = engine::AudioClip::Create("lobby", std::move(pcm));
+    music->SetActive(true);
+    engine::Node* boot = engine::Node::Create("BannerManager");
+    BannerManager* banner = boot->AddComponent<BannerManager>();
+    banner->logo = boot->CreateChild("Logo");
+    banner->LoadingBar = boot->CreateChild("LoadingBar");
+    // What the tables hold: a starting fighter and the label's text.
+    AddFighter(1, ItemPriceType::gold, 0, 1, 1);
+    LanguageData word;
+    word.ID = 5;
+    word.Data[static_cast<size_t>(LanguageType::ENG)] = {"Arena", 30};
+    word.Data[static_cast<size_t>(LanguageType::KOR)] = {"아레나", 30};
+    TableManager::GetOrCreate()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
     // A returning player with the sound off.
     engine::Prefs::Store().SetString("EtcUserInfo", R"({"soundState": 1})");
+
+    // What the start-up has done when it asks for the tables.
+    struct Seen {
+        bool asked = false, profileSaved = false, audioPaused = false, servicesUp = false,
+             fighterGiven = true;
+    } atTables;
+    auto* flow = engine::Node::Create("GameManager")->AddComponent<WatchedFlow>();
+    flow->onLoadTables = [&] {
+        atTables.asked = true;
+        atTables.profileSaved = engine::Prefs::Store().HasKey("GameData");
+        atTables.audioPaused = engine::AudioListener::pause();
+        atTables.servicesUp = PlayController::instance() &&
+                              PlayController::instance()->GetControlMode() == ControlMode::pad &&
+                              AdManager::instance() && AdManager::instance()->initialized &&
+                              FBInit::instance() && FBInit::instance()->IsInitialized() &&
+                              VantorAppLovin::instance() && VantorAppLovin::instance()->initialized;
+        atTables.fighterGiven = UserDataManager::instance()->GetCharacterInfo(1) != nullptr;
+    };
+
     Frames(5);
-    EXPECT_TRUE(steps.empty());  // 0.1 s after the first update
+    EXPECT_FALSE(atTables.asked);  // the sequence waits 0.1 s after the first update
+    EXPECT_EQ(UserDataManager::instance(), nullptr);
     Frames(60);
-    const std::vector<std::string> expected = {"TargetFrameRate",
-                                               "ScreenNeverSleep",
-                                               "TimeManager.GetCurrentTime",
-                                               "UserDataManager.Load",
-                                               "PlayController.OnSelectPadMode",
-                                               "AdManager.Init",
-                                               "FireBaseVantor",
-                                               "FBInit.InitFB",
-                                               "VantorAppLovin.Initialize",
-                                               "AudioPause",
-                                               "TableManager.LoadGameTable",
-                                               "InAppPurchase.Init",
-                                               "LocalizeManager.ChangeLanguage",
-                                               "UserDataManager.Init",
-                                               "UIManager.InitUI",
-                                               "BannerManager.Hide",
-                                               "SoundManager.PlayBGLobby",
-                                               "CheckUnlockCharacter"};
-    EXPECT_EQ(steps, expected);
+    ASSERT_TRUE(atTables.asked);
     EXPECT_TRUE(flow->IsLoaded());
     EXPECT_EQ(engine::Application::targetFrameRate, 60);
     EXPECT_TRUE(engine::Application::screenNeverSleeps);
-    EXPECT_TRUE(profileLoadedBeforeTables);
-    EXPECT_TRUE(audioPausedBeforeTables);
-    EXPECT_EQ(PlayController::instance()->GetControlMode(), ControlMode::pad);
-    EXPECT_TRUE(AdManager::instance()->initialized);
-    EXPECT_TRUE(VantorAppLovin::instance()->initialized);
-    EXPECT_TRUE(InAppPurchase::instance()->initialized);
-    EXPECT_TRUE(FBInit::instance()->IsInitialized());
-    EXPECT_EQ(TableManager::instance()->loadCount, 0);
+    EXPECT_NE(TimeManager::instance(), nullptr);  // the clock has started
+    // The profile is loaded (a new one saved), the player's sound choice applied and the services
+    // set up before the tables load; the starting fighters need the tables, so they come after.
+    EXPECT_TRUE(atTables.profileSaved);
+    EXPECT_TRUE(atTables.audioPaused);
+    EXPECT_TRUE(atTables.servicesUp);
+    EXPECT_FALSE(atTables.fighterGiven);
+    EXPECT_EQ(TableManager::instance()->loadCount, 0);  // every table has reported
+    EXPECT_TRUE(InAppPurchase::instance() && InAppPurchase::instance()->initialized);
+    UserDataManager* profile = UserDataManager::instance();
+    EXPECT_NE(profile->GetCharacterInfo(1), nullptr);
+    EXPECT_EQ(profile->GetCurrentCharacterNo(), 1);
+    EXPECT_EQ(title->text, word.Data[static_cast<size_t>(profile->GetLanguageType())].Text);
+    // The lobby is up, the boot screen gone, the lobby music on.
+    EXPECT_TRUE(lobby->activeSelf());
+    EXPECT_FALSE(banner->logo->activeSelf());
+    EXPECT_FALSE(banner->LoadingBar->activeSelf());
+    ASSERT_TRUE(sound->BGPlayer);
+    EXPECT_EQ(sound->BGPlayer->clip, sound->BGSoundLobby);
+    EXPECT_TRUE(sound->BGPlayer->isPlaying());
 }
 
 TEST_F(GameManagerTest, LoginDayFightersAreGrantedLoggedAndPresentedOneByOne) {
@@ -159,13 +192,14 @@ TEST_F(GameManagerTest, LoginDayFightersAreGrantedLoggedAndPresentedOneByOne) {
     AddFighter(4, ItemPriceType::dayLogin, 1);
     AddFighter(6, ItemPriceType::dayLogin, 1);
     AddFighter(7, ItemPriceType::dayLogin, 30);  // not yet
-    UserDataManager* profile = UserDataManager::instance();
+    UserDataManager* profile = UserDataManager::GetOrCreate();
     profile->Load();
     profile->Init();
-    FBInit::instance()->InitFB();
+    FBInit::GetOrCreate()->InitFB();
     UIPopupManager* popups = PopupLayer();
     std::vector<UIMessageDefine> messages;
-    UIMessageProcess::instance()->AddListener([&](const UIMessage& m) { messages.push_back(m.messageID); });
+    UIMessageProcess::GetOrCreate()->AddListener(
+        [&](const UIMessage& m) { messages.push_back(m.messageID); });
     analytics->events.clear();
 
     GameManager* flow = Flow();
@@ -200,7 +234,10 @@ TEST_F(GameManagerTest, DamagedProfileIsReportedOnceOnTopOfTheLobby) {
     word.ID = GameManager::kDamagedProfileWordCode;
     word.Data[static_cast<size_t>(LanguageType::ENG)] = {"Your saved data could not be read", 26};
     word.Data[static_cast<size_t>(LanguageType::KOR)] = {"저장된 데이터를 읽을 수 없습니다", 26};
-    TableManager::instance()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
+    auto tables = [&] {
+        TableManager::GetOrCreate()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
+    };
+    tables();
     UIPopupManager* popups = PopupLayer();
     auto* notice = popups->Pop_Notice->GetComponent<UIPopup_Notice>();
 
@@ -211,10 +248,8 @@ TEST_F(GameManagerTest, DamagedProfileIsReportedOnceOnTopOfTheLobby) {
     EXPECT_TRUE(popups->currentPopup.empty());
 
     // A stored profile that does not decode: set aside, a new profile, and one notice on top.
-    engine::World::Reset();
-    UserDataManager::ResetForTests();
-    UIManager::ResetForTests();
-    GameManager::ResetForTests();
+    FreshGame::Restart();
+    tables();
     engine::Prefs::Store().SetString("GameData", "not a profile");
     popups = PopupLayer();
     notice = popups->Pop_Notice->GetComponent<UIPopup_Notice>();
@@ -244,7 +279,7 @@ TEST_F(GameManagerTest, ProfileNoticesComeOneAtATimeAndAStuckSaveIsToldDuringPla
         word.ID = code;
         for (auto language : {LanguageType::ENG, LanguageType::KOR})
             word.Data[static_cast<size_t>(language)] = {text, 26};
-        TableManager::instance()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
+        TableManager::GetOrCreate()->LanguageList.TryAdd(word.ID, std::make_shared<const LanguageData>(word));
     }
     // The stored profile does not decode, an earlier kept one does, and another program holds the
     // store locked for the whole run.
@@ -278,7 +313,7 @@ TEST_F(GameManagerTest, ProfileNoticesComeOneAtATimeAndAStuckSaveIsToldDuringPla
 TEST_F(GameManagerTest, NewDayWithoutLoginFightersOffersTheGradeUnlockInfo) {
     AddFighter(1, ItemPriceType::gold, 0, 1, 1);
     AddFighter(5, ItemPriceType::gold, 500, 3, 1);  // unlockable by grade
-    UserDataManager::instance()->Load();
+    UserDataManager::GetOrCreate()->Load();
     UserDataManager::instance()->Init();
     UIPopupManager* popups = PopupLayer();
     GameManager* flow = Flow();
@@ -290,7 +325,7 @@ TEST_F(GameManagerTest, NewDayWithoutLoginFightersOffersTheGradeUnlockInfo) {
 }
 
 TEST_F(GameManagerTest, BackToTheLobbyAsksForAReviewAfterStagesOneAndThree) {
-    UserDataManager* profile = UserDataManager::instance();
+    UserDataManager* profile = UserDataManager::GetOrCreate();
     profile->Load();
     UIPopupManager* popups = PopupLayer();
     GameManager* flow = Flow();
@@ -333,6 +368,7 @@ TEST_F(GameManagerTest, ResumeCancelsNotificationsAndExitQuitsAfterHalfASecond) 
 
 TEST_F(GameManagerTest, StageSelectionStartsAtTheFirstStepAndLeavingComesBack) {
     GameManager* flow = Flow();
+    GamePlayManager::GetOrCreate();  // the main scene holds the match manager
     flow->GamePlayStart(3);
     EXPECT_EQ(GamePlayManager::instance()->currentStageNo, 3);
     EXPECT_EQ(GamePlayManager::instance()->currentStageStep, 1);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Application.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
-#include "game/core/TimeManager.h"
 #include "game/match/InitLoading.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ public:
 class InitLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Application::ResetForTests();
-        TimeManager::ResetForTests();
-        BannerManager::ResetForTests();
-        engine::Prefs::Use(std::make_unique<engine::MemoryPrefs>());
         engine::WallClock::SetLocal(*engine::WallClock::Parse("2026-03-10T12:00:00"), 0);
         engine::Node* root = engine::Node::Create("BannerManager");
         banner = root->AddComponent<ScriptedBanner>();
@@ -39,11 +33,7 @@ protected:
                                    {&banner->ButtonClose, "Close"}})
             *field = root->CreateChild(name);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Prefs::Use(nullptr);
-        engine::WallClock::UseRealClock();
-    }
+    FreshGame fresh;
     InitLoading* Boot() {
         auto* boot = engine::Node::Create("InitLoading")->AddComponent<InitLoading>();
         boot->bannerManager = banner;

@@ -7,13 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/platform/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/data/TableManager.h"
 #include "game/online/InitLoadingLocalize.h"
 #include "game/online/LocalizeManager.h"
 #include "game/online/UILocalize.h"
 #include "game/profile/UserDataManager.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 using engine::Node;
@@ -22,28 +22,18 @@ using engine::ui::Text;
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Prefs::Use(std::make_unique<engine::MemoryPrefs>());
-        TableManager::ResetForTests();
-        LocalizeManager::ResetForTests();
-        UserDataManager::ResetForTests();
         AddWord(1, {"확인", 30}, {"OK", 28});
         AddWord(2, {"닫기", 0}, {"Close", 26});
-        UserDataManager::instance()->SetLanguageState(LanguageType::ENG);
+        UserDataManager::GetOrCreate()->SetLanguageState(LanguageType::ENG);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        TableManager::ResetForTests();
-        LocalizeManager::ResetForTests();
-        UserDataManager::ResetForTests();
-        engine::Prefs::Use(nullptr);
-    }
+    FreshGame fresh;
     static void AddWord(int id, LanguageInfo kor, LanguageInfo eng) {
         LanguageData d;
         d.ID = id;
         d.Data[static_cast<size_t>(LanguageType::KOR)] = std::move(kor);
         d.Data[static_cast<size_t>(LanguageType::ENG)] = std::move(eng);
-        TableManager::instance()->LanguageList.TryAdd(id, std::make_shared<const LanguageData>(std::move(d)));
+        TableManager::GetOrCreate()->LanguageList.TryAdd(id,
+                                                         std::make_shared<const LanguageData>(std::move(d)));
     }
     // A label with scene text "scene" and size 20 carrying WordCode CODE.
     static Text* Label(const std::string& name, int code, bool withText = true) {

@@ -8,6 +8,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
@@ -36,12 +37,11 @@ std::shared_ptr<engine::AnimationClip> Clip(const char* text) {
 class CharacterAnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
         model = engine::Node::Create("Model");
         model->CreateChild("Arm");
         recorder = model->AddComponent<Recorder>();
     }
-    void TearDown() override { engine::World::Reset(); }
+    FreshGame fresh;
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::World::Get().Step(1.0f / 60);
     }

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ std::shared_ptr<engine::Material> Mat(const char* name) {
 class CharacterRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
         immortal = Mat("immortal");
         CharacterRenderer::SetImmortalMaterial(immortal);
         model = engine::Node::Create("Model");
@@ -31,10 +31,9 @@ protected:
         sparks->sharedMaterial = glow;
         look = model->AddComponent<CharacterRenderer>();
     }
-    void TearDown() override {
-        CharacterRenderer::SetImmortalMaterial(nullptr);
-        engine::World::Reset();
-    }
+    void TearDown() override { CharacterRenderer::SetImmortalMaterial(nullptr); }
+
+    FreshGame fresh;
 
     std::shared_ptr<engine::Material> immortal, skin = Mat("skin"), hair = Mat("hair"), shade = Mat("shade"),
                                                 glow = Mat("glow");

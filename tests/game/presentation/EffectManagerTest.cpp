@@ -4,11 +4,12 @@
 
 #include <set>
 
-#include "../../support/TempContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/presentation/Effect.h"
+#include "tests/support/FreshGame.h"
+#include "tests/support/TempContent.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ using Type = EffectManager::EffectType;
 class EffectManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        EffectManager::ResetForTests();
         content.Write("templates/HitFx.json", R"({"name": "HitFx",
             "components": [{"Effect": {"effectType": "PlayerHit01"}}],
             "children": [
@@ -36,11 +35,11 @@ protected:
         n->SetActive(true);
         Step(1);
     }
-    void TearDown() override { engine::World::Reset(); }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(1.0f / 60);
     }
 
+    FreshGame fresh;
     TempContent content;
     EffectManager* manager = nullptr;
 };

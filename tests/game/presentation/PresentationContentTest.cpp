@@ -23,6 +23,7 @@
 #include "game/presentation/NPCList.h"
 #include "game/presentation/ShowcaseDirector.h"
 #include "game/presentation/SoundManager.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
@@ -49,15 +50,8 @@ std::vector<int> FighterNumbersOfTheTable() {
 
 class PresentationContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::World::Reset();
-        engine::Templates::Reload();
-        CharacterList::ResetForTests();
-        NPCList::ResetForTests();
-        EffectManager::ResetForTests();
-        SoundManager::ResetForTests();
-    }
-    void TearDown() override { engine::World::Reset(); }
+    void SetUp() override { engine::Templates::Reload(); }
+    FreshGame fresh;
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(1.0f / 60);
     }

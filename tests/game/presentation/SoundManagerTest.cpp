@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/presentation/SoundActive.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ std::shared_ptr<const engine::AudioClip> Tone(const char* name, float seconds) {
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::AudioMixer::Get().Reset();
-        SoundManager::ResetForTests();
         engine::Node* n = engine::Node::Create("SoundManager");
         n->SetActive(false);
         sound = n->AddComponent<SoundManager>();
@@ -34,10 +32,7 @@ protected:
         n->SetActive(true);
         Step(1);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::AudioMixer::Get().Reset();
-    }
+    FreshGame fresh;
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(1.0f / 60);
     }

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/core/Application.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
@@ -10,6 +9,7 @@
 #include "game/data/TableManager.h"
 #include "game/profile/AES256Cipher.h"
 #include "game/profile/UserDataManager.h"
+#include "tests/support/FreshGame.h"
 
 // A fresh process for profile tests: in-memory preferences, test keys, a fixed local clock, an
 // empty table catalogue.
@@ -19,25 +19,11 @@ protected:
     static constexpr const char* kExportKey = "TestExportKey_ABCDEFGHIJKLMNOPQR";
 
     void SetUp() override {
-        engine::World::Reset();
-        engine::Application::ResetForTests();
-        TimeManager::ResetForTests();
-        UserDataManager::ResetForTests();
-        TableManager::ResetForTests();
         auto store = std::make_unique<engine::MemoryPrefs>();
         prefs = store.get();
         engine::Prefs::Use(std::move(store));
         UseKeys(kProfileKey, kExportKey);
         SetDay("2026-03-10T12:00:00");
-    }
-    void TearDown() override {
-        engine::Prefs::Use(nullptr);
-        engine::Settings::Use(nullptr);
-        engine::WallClock::UseRealClock();
-        UserDataManager::ResetForTests();
-        TableManager::ResetForTests();
-        engine::World::Reset();
-        engine::Application::ResetForTests();
     }
     void UseKeys(const std::string& profileKey, const std::string& exportKey) {
         auto settings = std::make_unique<engine::MemorySettings>();
@@ -46,16 +32,13 @@ protected:
         engine::Settings::Use(std::move(settings));
     }
     void SetDay(const char* local) { engine::WallClock::SetLocal(*engine::WallClock::Parse(local), 0); }
-    int Now() { return TimeManager::instance()->GetCurrentTime(); }
-    int Today() { return TimeManager::instance()->GetCurrentDay(); }
+    int Now() { return TimeManager::GetOrCreate()->GetCurrentTime(); }
+    int Today() { return TimeManager::GetOrCreate()->GetCurrentDay(); }
 
     // The manager of a new start of the game: the previous one is gone, the store stays.
     UserDataManager* Restart() {
-        engine::World::Reset();
-        UserDataManager::ResetForTests();
-        TimeManager::ResetForTests();
-        TableManager::instance()->ownedCharacterNos = nullptr;
-        return UserDataManager::instance();
+        FreshGame::Restart();
+        return UserDataManager::GetOrCreate();
     }
     std::string StoredJson() {
         auto plain = AES256Cipher::AES_decrypt(prefs->GetString("GameData"), kProfileKey);
@@ -69,8 +52,10 @@ protected:
         info.isDefault = isDefault;
         info.PriceType = priceType;
         info.Price = price;
-        TableManager::instance()->CharacterList.TryAdd(no, std::make_shared<const TableCharacterInfo>(info));
+        TableManager::GetOrCreate()->CharacterList.TryAdd(no,
+                                                          std::make_shared<const TableCharacterInfo>(info));
     }
 
+    FreshGame fresh;
     engine::MemoryPrefs* prefs = nullptr;
 };

@@ -7,7 +7,7 @@ class ProfileRulesTest : public ProfileTest {
 protected:
     void SetUp() override {
         ProfileTest::SetUp();
-        m = UserDataManager::instance();
+        m = UserDataManager::GetOrCreate();
         m->Load();
     }
     // What the store holds, decoded.
@@ -34,7 +34,7 @@ TEST_F(ProfileRulesTest, CurrenciesSpendOnlyWhatIsHeld) {
 }
 
 TEST_F(ProfileRulesTest, GradeFollowsTheGradeTable) {
-    auto& table = TableManager::instance()->LvExpList;
+    auto& table = TableManager::GetOrCreate()->LvExpList;
     table.TryAdd(1, 10);
     table.TryAdd(2, 100);
     table.TryAdd(3, 300);
@@ -74,10 +74,10 @@ TEST_F(ProfileRulesTest, FightersCardsAndAdCounters) {
     EXPECT_EQ(Stored().characterShowAdsList, (std::vector<UserCharacterShowAdsInfo>{{4, 2}}));
 
     // The chest draw sees the owned fighters.
-    auto& rewards = TableManager::instance()->ChestRewardList[1];
+    auto& rewards = TableManager::GetOrCreate()->ChestRewardList[1];
     rewards.push_back(std::make_shared<const TableChestRewardInfo>(
         TableChestRewardInfo{1, RewardItemType::character, 0, 2, 30, "C"}));
-    auto drawn = TableManager::instance()->OpenChest(1, 5);
+    auto drawn = TableManager::GetOrCreate()->OpenChest(1, 5);
     std::vector<int> items;
     for (auto& d : drawn) items.push_back(d.Item);
     std::sort(items.begin(), items.end());
@@ -85,7 +85,7 @@ TEST_F(ProfileRulesTest, FightersCardsAndAdCounters) {
 }
 
 TEST_F(ProfileRulesTest, InitGrantsStartingFightersAndCountsLoginDays) {
-    TableManager::instance()->LvExpList.TryAdd(1, 0);
+    TableManager::GetOrCreate()->LvExpList.TryAdd(1, 0);
     AddFighter(4, 2, 1);  // grade unlock
     AddFighter(2, 1, 0);  // not in the normal roster
     AddFighter(6, 1, 1);
@@ -133,8 +133,8 @@ TEST_F(ProfileRulesTest, CardShopDrawsDistinctOwnedOffers) {
         p.Category = category;
         p.ItemType = type;
         p.Item = item;
-        TableManager::instance()->ChestShopProductList.TryAdd(no,
-                                                              std::make_shared<const TableChestShopInfo>(p));
+        TableManager::GetOrCreate()->ChestShopProductList.TryAdd(
+            no, std::make_shared<const TableChestShopInfo>(p));
     };
     product(101, 2, RewardItemType::character, 1);
     product(102, 2, RewardItemType::character, 2);
@@ -162,7 +162,7 @@ TEST_F(ProfileRulesTest, CardShopDrawsDistinctOwnedOffers) {
 
     // Nothing eligible: an empty set, still stamped.
     m->GetCardSlotAmount = [] { return 1; };
-    TableManager::instance()->ChestShopProductList.Clear();
+    TableManager::GetOrCreate()->ChestShopProductList.Clear();
     SetDay("2026-03-10T14:00:00");
     m->SetShopCardList();
     EXPECT_TRUE(m->GetShopCardList().empty());

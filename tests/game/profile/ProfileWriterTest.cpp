@@ -56,7 +56,7 @@ protected:
 }  // namespace
 
 TEST_F(ProfileStoreTest, ASaveThatFindsTheStoreLockedIsKeptAndWrittenOnALaterFrame) {
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     int notices = 0;
     m->onProfileNotice = [&] { ++notices; };
     m->Load();
@@ -97,7 +97,7 @@ TEST_F(ProfileStoreTest, ASaveThatFindsTheStoreLockedIsKeptAndWrittenOnALaterFra
 }
 
 TEST_F(ProfileStoreTest, WhatStillWaitsIsSavedWhenTheGameQuits) {
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     SqliteTestStore other(file());
     other.HoldWriteLock();
@@ -119,7 +119,7 @@ TEST_F(ProfileStoreTest, WhatStillWaitsIsSavedWhenTheGameQuits) {
 }
 
 TEST_F(ProfileStoreTest, AnUnreadableStorePageKeepsTheStoreAsideAndTellsThePlayer) {
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     m->AddGold(300);
     engine::Prefs::Use(nullptr);

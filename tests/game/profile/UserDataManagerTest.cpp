@@ -12,7 +12,7 @@ using Notice = UserDataManager::ProfileNotice;
 
 TEST_F(ProfileTest, FirstStartCreatesAndSavesANewProfile) {
     int newDays = 0;
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->onDayNewLogin = [&] { ++newDays; };
     m->Load();
     ASSERT_TRUE(m->KeysReady());
@@ -57,7 +57,7 @@ TEST_F(ProfileTest, FirstStartCreatesAndSavesANewProfile) {
 }
 
 TEST_F(ProfileTest, SavedProfileRoundTripsMemberForMember) {
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     m->userData.UserKey = "ABCDEFGHIJKR";
     m->userData.nickName = "한글 \"nick\"\\";
@@ -78,7 +78,7 @@ TEST_F(ProfileTest, ZeroChestStepAndStageReadBackAsOne) {
     old.chestOpenStep = 0;
     old.currentStageNo = 0;
     prefs->SetString("GameData", AES256Cipher::AES_encrypt(ProfileJson::Write(old), kProfileKey));
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     EXPECT_EQ(m->GetChestStep(), 1);
     EXPECT_EQ(m->GetCurrentStageNo(), 1);
@@ -88,7 +88,7 @@ TEST_F(ProfileTest, MembersMissingFromOldTextTakeNewRecordDefaults) {
     prefs->SetString("GameData", AES256Cipher::AES_encrypt(
                                      "{\"nickName\":\"Old\",\"exp\":50,\"grade\":\"two\"}", kProfileKey));
     prefs->SetString("EtcUserInfo", "{\"soundState\":1}");
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     EXPECT_EQ(m->GetNickName(), "Old");
     EXPECT_EQ(m->GetExp(), 50);
@@ -106,7 +106,7 @@ TEST_F(ProfileTest, MembersMissingFromOldTextTakeNewRecordDefaults) {
 
 TEST_F(ProfileTest, DamagedProfileIsKeptAsideAndReportedOnce) {
     int reports = 0;
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->onProfileNotice = [&] { ++reports; };
     const std::string damaged[] = {
         "not base64 at all",
@@ -148,7 +148,7 @@ TEST_F(ProfileTest, DamagedProfileIsKeptAsideAndReportedOnce) {
 
 TEST_F(ProfileTest, AStartWithAWrongKeyLosesNothingOnceTheRightKeyIsBack) {
     const std::string keyA = kProfileKey, keyB = "AnotherProfileKey_0123456789abcd";
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     m->SetNickName("Keeper");
     m->AddGold(250);
@@ -201,7 +201,7 @@ TEST_F(ProfileTest, AStartWithAWrongKeyLosesNothingOnceTheRightKeyIsBack) {
 TEST_F(ProfileTest, AStoredProfileOfTheWrongTypeOrOnAnUnreadablePageIsKeptAsideAndReported) {
     // A number where the profile text belongs.
     prefs->SetInt("GameData", 42);
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     {
         engine::LogCapture log;
         m->Load();
@@ -246,7 +246,7 @@ TEST_F(ProfileTest, ABackupThatFindsTheStoreLockedLandsBeforeTheNewProfile) {
         AES256Cipher::AES_encrypt("{\"nickName\":\"Other key\"}", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ");
     prefs->SetString("GameData", damaged);
     prefs->busyWrites = true;
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     EXPECT_EQ(m->DamagedProfileKey(), "GameData.damaged");
     EXPECT_TRUE(m->HasUnsavedChanges());
@@ -293,7 +293,7 @@ TEST_F(ProfileTest, UnusableKeysStopLoadingAndWriteNothing) {
 }
 
 TEST_F(ProfileTest, ExportedTextUsesTheExportKeyOnly) {
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     m->userData.nickName = "Exported";
     std::string exported = m->GetUserInfoSaveData();
@@ -310,7 +310,7 @@ TEST_F(ProfileTest, ExportedTextUsesTheExportKeyOnly) {
 }
 
 TEST_F(ProfileTest, IdentityStrings) {
-    UserDataManager* m = UserDataManager::instance();
+    UserDataManager* m = UserDataManager::GetOrCreate();
     m->Load();
     EXPECT_EQ(m->GetFullUserKey(), "UGxheWVy");
     m->SetUserKey("ABCDEFGHIJUS");
@@ -322,7 +322,7 @@ TEST_F(ProfileTest, IdentityStrings) {
     EXPECT_EQ(m->GetCountryCode(), "");
     m->SetNickName("한");
     EXPECT_EQ(Restart()->GetNickName(), "Player");  // not loaded yet
-    UserDataManager::instance()->Load();
+    UserDataManager::GetOrCreate()->Load();
     EXPECT_EQ(UserDataManager::instance()->GetNickName(), "한");
 
     const std::tuple<long long, int, const char*> codes[] = {
@@ -344,7 +344,7 @@ TEST_F(ProfileTest, FirstStartOnTheRealStoreInTheUserDataFolder) {
     std::filesystem::remove_all(dir);
     engine::Content::SetUserDataDir(dir);
     engine::Prefs::Use(nullptr);  // the default store: prefs.sqlite in the user data folder
-    UserDataManager::instance()->Load();
+    UserDataManager::GetOrCreate()->Load();
     UserData first = UserDataManager::instance()->userData;
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
 

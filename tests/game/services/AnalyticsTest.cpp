@@ -6,31 +6,26 @@
 #include "engine/core/Content.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/services/Analytics.h"
 #include "game/services/FBInit.h"
 #include "game/services/MegacoolVantor.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        FBInit::ResetForTests();
         auto memory = std::make_unique<engine::MemoryAnalyticsSink>();
         sink = memory.get();
         engine::Analytics::SetSink(std::move(memory));
     }
-    void TearDown() override {
-        engine::Analytics::SetSink(std::make_unique<engine::FileAnalyticsSink>());
-        engine::World::Reset();
-    }
+    FreshGame fresh;
     engine::MemoryAnalyticsSink* sink = nullptr;
 };
 }  // namespace
 
 TEST_F(AnalyticsTest, EventsBeforeInitAreDroppedAndAfterItDelivered) {
-    FBInit* fb = FBInit::instance();
+    FBInit* fb = FBInit::GetOrCreate();
     fb->LogEvent("GameStart", std::nullopt, {{"StageNo", "1"}});
     EXPECT_TRUE(sink->events.empty());
     fb->InitFB();
@@ -47,9 +42,9 @@ TEST_F(AnalyticsTest, EventsBeforeInitAreDroppedAndAfterItDelivered) {
 TEST_F(AnalyticsTest, FailedInitLogsAndKeepsDropping) {
     sink->openResult = false;
     engine::LogCapture log;
-    FBInit::instance()->InitFB();
+    FBInit::GetOrCreate()->InitFB();
     EXPECT_TRUE(log.Contains("Failed to Initialize the Facebook SDK"));
-    FBInit::instance()->LogEvent("GameStart");
+    FBInit::GetOrCreate()->LogEvent("GameStart");
     EXPECT_TRUE(sink->events.empty());
 }
 
@@ -59,8 +54,8 @@ TEST_F(AnalyticsTest, FileSinkAppendsOneJsonLinePerEvent) {
     std::filesystem::create_directories(dir);
     engine::Content::SetUserDataDir(dir);
     engine::Analytics::SetSink(std::make_unique<engine::FileAnalyticsSink>());
-    FBInit::instance()->InitFB();
-    FBInit::instance()->LogEvent("GetCharacter", std::nullopt, {{"Character", "4"}});
+    FBInit::GetOrCreate()->InitFB();
+    FBInit::GetOrCreate()->LogEvent("GetCharacter", std::nullopt, {{"Character", "4"}});
     std::ifstream in(dir / "analytics.jsonl");
     std::string first, second;
     std::getline(in, first);
@@ -69,7 +64,6 @@ TEST_F(AnalyticsTest, FileSinkAppendsOneJsonLinePerEvent) {
     EXPECT_EQ(j["name"], "GetCharacter");
     EXPECT_EQ(j["parameters"]["Character"], "4");
     EXPECT_TRUE(j["time"].is_number());
-    engine::Content::SetUserDataDir("");
     std::filesystem::remove_all(dir);
 }
 
@@ -78,8 +72,9 @@ TEST(MegacoolVantorTest, ReadyOnlyFromApiLevelTwentyUp) {
         const char* os;
         bool ready;
     };
-    for (Case c : {Case{"Android OS 9 / API-28 (PPR1)", true}, Case{"Android OS 4.4 / API-19 (KOT49H)", false},
-                   Case{"Linux 6.1 Debian", false}, Case{"API-2", false}, Case{"API-abc", false}}) {
+    for (Case c :
+         {Case{"Android OS 9 / API-28 (PPR1)", true}, Case{"Android OS 4.4 / API-19 (KOT49H)", false},
+          Case{"Linux 6.1 Debian", false}, Case{"API-2", false}, Case{"API-abc", false}}) {
         MegacoolVantor m;
         m.Setup(c.os);
         EXPECT_EQ(m.IsReady(), c.ready) << c.os;

@@ -8,6 +8,7 @@
 #include "game/ui/TweenCurveScale.h"
 #include "game/ui/TweenCurveUIColor.h"
 #include "game/ui/TweenCurveUITextAlpha.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 using engine::Vec3;
@@ -15,14 +16,11 @@ using engine::ui::AnimationCurve;
 
 class TweenCurveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::World::Reset();
-        node = engine::Node::Create("Label");
-    }
-    void TearDown() override { engine::World::Reset(); }
+    void SetUp() override { node = engine::Node::Create("Label"); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::World::Get().Step(1.0f / 60);
     }
+    FreshGame fresh;
     engine::Node* node = nullptr;
 };
 

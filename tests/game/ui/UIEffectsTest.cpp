@@ -10,14 +10,14 @@
 #include "game/ui/Rotate.h"
 #include "game/ui/UIButtonEvent.h"
 #include "game/ui/UITestScene.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 using namespace engine;
 using namespace engine::ui;
 
 TEST(UIEffectsTest, ButtonEventIsHeldWhileAFingerIsOnIt) {
-    World::Reset();
-    EventSystem::Reset();
+    FreshGame fresh;
     Node* canvas = Node::Create("Canvas");
     auto* c = canvas->AddComponent<Canvas>();
     Node* pad = canvas->CreateChild("Pad");
@@ -40,18 +40,16 @@ TEST(UIEffectsTest, ButtonEventIsHeldWhileAFingerIsOnIt) {
     EventSystem::PointerMove(Input::kMousePointerId, centre + Vec2(500, 0));
     EventSystem::PointerMove(Input::kMousePointerId, centre);
     EXPECT_FALSE(held->Pressed);
-    World::Reset();
 }
 
 TEST(UIEffectsTest, RotateSpinsAHundredDegreesASecond) {
-    World::Reset();
+    FreshGame fresh;
     Node* n = Node::Create("Spinner");
     n->SetEulerAngles({10, 20, 0});
     n->AddComponent<Rotate>();
     for (int i = 0; i < 30; ++i) World::Get().Step(1.0f / 60);  // half a second
     EXPECT_NEAR(n->eulerAngles().y, 20 + 50, 0.1f);
     EXPECT_NEAR(n->eulerAngles().x, 10, 0.01f);
-    World::Reset();
 }
 
 TEST(UIEffectsTest, NicknameRuleRefusesPunctuationOnly) {

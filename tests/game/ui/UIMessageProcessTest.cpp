@@ -5,21 +5,17 @@
 
 #include "engine/core/World.h"
 #include "game/ui/UIMessageProcess.h"
+#include "tests/support/FreshGame.h"
 
 namespace {
 
 class UIMessageProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        UIMessageProcess::ResetForTests();
-        bus = UIMessageProcess::instance();
+        bus = UIMessageProcess::GetOrCreate();
         ASSERT_NE(bus, nullptr);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        UIMessageProcess::ResetForTests();
-    }
+    FreshGame fresh;
     UIMessageProcess* bus = nullptr;
     std::vector<std::string> heard;
 };

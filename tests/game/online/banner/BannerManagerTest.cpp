@@ -14,8 +14,8 @@
 #include "engine/net/Http.h"
 #include "engine/platform/Prefs.h"
 #include "engine/services/Analytics.h"
-#include "game/core/TimeManager.h"
 #include "game/online/BannerManager.h"
+#include "tests/support/FreshGame.h"
 
 namespace fs = std::filesystem;
 
@@ -65,26 +65,17 @@ private:
 class BannerManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        TimeManager::ResetForTests();
-        BannerManager::ResetForTests();
         dir = fs::temp_directory_path() / ("arena-banner-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         engine::Content::SetUserDataDir(dir);
-        engine::Prefs::Use(std::make_unique<engine::MemoryPrefs>());
         engine::WallClock::SetLocal(*engine::WallClock::Parse("2026-12-22T10:00:00"), 0);
         auto sink = std::make_unique<engine::MemoryAnalyticsSink>();
         analytics = sink.get();
         engine::Analytics::SetSink(std::move(sink));
     }
     void TearDown() override {
-        engine::Http::CancelAll();
-        engine::World::Reset();
-        engine::Prefs::Use(nullptr);
-        engine::Analytics::SetSink(std::make_unique<engine::FileAnalyticsSink>());
-        engine::WallClock::UseRealClock();
-        engine::Content::SetUserDataDir("");
+        FreshGame::Reset();  // transfers stop before their folder goes
         fs::remove_all(dir);
     }
 
@@ -110,6 +101,7 @@ protected:
         return result;
     }
 
+    FreshGame fresh;
     fs::path dir;
     BannerServer server;
     engine::MemoryAnalyticsSink* analytics = nullptr;
@@ -128,9 +120,7 @@ TEST_F(BannerManagerTest, FourLineListGivesOneFullBannerStoredUnderItsFileName) 
     EXPECT_EQ(*engine::ReadFile(dir / "bannerinfo3.txt"), server.list);
 
     // A second start on the same day reads the cache and asks the network nothing.
-    engine::World::Reset();
-    BannerManager::ResetForTests();
-    TimeManager::ResetForTests();
+    FreshGame::Restart();
     int requests = server.listRequests + server.fileRequests;
     BannerManager* again = MakeManager();
     EXPECT_EQ(Load(again), true);

@@ -33,7 +33,9 @@ protected:
         chest->remainTime = Label("RemainTime", box);
         chest->openText = Widget("Open", box);
         chest->guide = Widget("Guide", box);
-        TimeManager::instance();
+        // The lobby's scene holds the goods displays' pool; the clock starts with the game.
+        UIGoodsList::GetOrCreate();
+        TimeManager::GetOrCreate();
     }
     void AddChest(int step, int needKey, int waitTime) {
         TableChestInfo info;
@@ -42,7 +44,7 @@ protected:
         info.needKey = needKey;
         info.waitTime = waitTime;
         info.selectCount = 3;
-        TableManager::instance()->ChestList.TryAdd(step, std::make_shared<const TableChestInfo>(info));
+        TableManager::GetOrCreate()->ChestList.TryAdd(step, std::make_shared<const TableChestInfo>(info));
     }
     // The chest of the current step was last opened SECONDSAGO seconds ago; the player holds KEYS.
     void Opened(int secondsAgo, int keys) {
@@ -133,7 +135,7 @@ TEST_F(ShellTest, GoodsPoolReusesDisplaysByName) {
     TempContent content;
     content.Write("templates/Goods_A.json", R"({"name": "Goods_A"})");
     content.Write("templates/Goods_B.json", R"({"name": "Goods_B"})");
-    UIGoodsList* pool = UIGoodsList::instance();
+    UIGoodsList* pool = UIGoodsList::GetOrCreate();
     engine::Node* anchor = engine::Node::Create("Anchor");
     engine::Node* a = pool->SetGoodsItem(anchor, "Goods_A");
     ASSERT_NE(a, nullptr);
@@ -208,7 +210,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         for (auto [grade, exp] : {std::pair{1, 0}, {2, 80}, {3, 200}})
-            TableManager::instance()->LvExpList.TryAdd(grade, exp);
+            TableManager::GetOrCreate()->LvExpList.TryAdd(grade, exp);
         engine::Node* root = Widget("LvExp", Canvas("UI"));
         lv = root->AddComponent<UIUserLv>();
         lv->expText = Label("ExpText", root);
@@ -216,7 +218,9 @@ protected:
         lv->expGauge = Widget("Gauge", root)->AddComponent<engine::ui::Image>();
         lv->LevelGrade = Widget("Badge", root)->AddComponent<engine::ui::Image>();
         lv->LevelGradeSub = Widget("Sub", root)->AddComponent<engine::ui::Image>();
-        TimeManager::instance();
+        // The main scene holds the icon settings; the clock starts with the game.
+        UIConfig::GetOrCreate();
+        TimeManager::GetOrCreate();
     }
     UIUserLv* lv = nullptr;
 };

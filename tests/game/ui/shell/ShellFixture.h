@@ -3,13 +3,11 @@
 
 #include <memory>
 
-#include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Settings.h"
-#include "engine/services/Dialog.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/TimeManager.h"
@@ -19,39 +17,21 @@
 #include "game/ui/UIGoodsList.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMessageProcess.h"
+#include "tests/support/FreshGame.h"
 
 // A fresh process with a profile in memory, test keys, a fixed clock and an empty catalogue.
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Application::ResetForTests();
-        engine::Dialog::ResetForTests();
-        TimeManager::ResetForTests();
-        UserDataManager::ResetForTests();
-        TableManager::ResetForTests();
-        UIManager::ResetForTests();
-        UIConfig::ResetForTests();
-        UIGoodsList::ResetForTests();
-        UIMessageProcess::ResetForTests();
-        engine::Prefs::Use(std::make_unique<engine::MemoryPrefs>());
         auto settings = std::make_unique<engine::MemorySettings>();
         settings->values["profileKey"] = "TestProfileKey_0123456789abcdefg";
         settings->values["exportKey"] = "TestExportKey_ABCDEFGHIJKLMNOPQR";
         engine::Settings::Use(std::move(settings));
         engine::WallClock::SetLocal(*engine::WallClock::Parse("2026-03-10T12:00:00"), 0);
-        UserDataManager::instance()->Load();
+        UserDataManager::GetOrCreate()->Load();
     }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Dialog::ResetForTests();
-        engine::Prefs::Use(nullptr);
-        engine::Settings::Use(nullptr);
-        engine::WallClock::UseRealClock();
-        UserDataManager::ResetForTests();
-        TableManager::ResetForTests();
-        engine::Application::ResetForTests();
-    }
+
+    FreshGame fresh;
 
     UserDataManager* Profile() { return UserDataManager::instance(); }
     static void Frames(int n) {

@@ -2,12 +2,13 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Network.h"
+#include "engine/services/Dialog.h"
+#include "game/ui/UIMain.h"
 #include "game/ui/UIPopupCharacterSelect.h"
 #include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupManager.h"
 #include "game/ui/UIPopup_ChestOpen.h"
 #include "game/ui/UIPopup_GetCharacter.h"
-#include "game/ui/UIMain.h"
 #include "game/ui/UIPopup_Notice.h"
 #include "game/ui/UIPopup_Ranking.h"
 #include "game/ui/UIPopup_Setting.h"
@@ -153,7 +154,7 @@ TEST_F(PopupTest, NoticeCallsBackAfterItHasLeftTheStack) {
     word.ID = 7;
     word.Data[static_cast<size_t>(LanguageType::KOR)] = {"네트워크를 확인하세요", 30};
     word.Data[static_cast<size_t>(LanguageType::ENG)] = {"Check your network", 26};
-    TableManager::instance()->LanguageList.TryAdd(7, std::make_shared<const LanguageData>(word));
+    TableManager::GetOrCreate()->LanguageList.TryAdd(7, std::make_shared<const LanguageData>(word));
     Profile()->SetLanguageState(LanguageType::ENG);
     auto* notice = popups->Pop_Notice->GetComponent<UIPopup_Notice>();
     std::vector<std::pair<int, bool>> calls;  // result, whether the notice was still open
