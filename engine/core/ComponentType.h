@@ -3,9 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <tr2/type_traits>
 #include <type_traits>
 #include <typeinfo>
+
+// GCC lists the base classes of a class at compile time (__bases); with it a component's record
+// names its bases and look-ups need no RTTI. Other compilers (clang, for the fuzzing build) record
+// the class alone, and look-ups for a base class fall back to dynamic_cast.
+#if defined(__GNUC__) && !defined(__clang__)
+#include <tr2/type_traits>
+#define ARENA_COMPONENT_BASES 1
+#else
+#define ARENA_COMPONENT_BASES 0
+#endif
 
 namespace engine {
 
@@ -16,11 +25,13 @@ class Component;
 // Collider finds a BoxCollider by comparing ids, without asking RTTI), and whether the class has
 // Update or LateUpdate calls of its own.
 //
-// The bases come from GCC's __bases (std::tr2::bases), the compiler's own list of a class's base
-// classes; nothing has to be declared in the component classes.
+// The bases come from the compiler's own list of a class's base classes (see above); nothing has
+// to be declared in the component classes.
 class ComponentType {
 public:
     using Id = const void*;
+    // Whether records name the bases of their class (else only the class itself).
+    static constexpr bool kListsBases = ARENA_COMPONENT_BASES;
     static constexpr size_t kMaxDepth = 12;
 
     // The id of class T: the address of a variable of its own.
@@ -54,8 +65,19 @@ private:
     struct Record;
     template <class T>
     static constexpr bool Defines(bool late);
+    template <class... Bases>
+    struct BaseList {};
+#if ARENA_COMPONENT_BASES
+    template <class... Bases>
+    static BaseList<Bases...> ListOf(std::tr2::__reflection_typelist<Bases...>);
+    template <class T>
+    using BasesOf = decltype(ListOf(typename std::tr2::bases<T>::type{}));
+#else
+    template <class T>
+    using BasesOf = BaseList<>;
+#endif
     template <class T, class... Bases>
-    static constexpr ComponentType Make(std::tr2::__reflection_typelist<Bases...>);
+    static constexpr ComponentType Make(BaseList<Bases...>);
 
     constexpr ComponentType(const std::array<Id, kMaxDepth>& ids, uint8_t count,
                             const std::type_info* typeInfo, bool updates, bool lateUpdates)
@@ -83,7 +105,7 @@ constexpr bool ComponentType::Defines(bool late) {
 }
 
 template <class T, class... Bases>
-constexpr ComponentType ComponentType::Make(std::tr2::__reflection_typelist<Bases...>) {
+constexpr ComponentType ComponentType::Make(BaseList<Bases...>) {
     static_assert((size_t{1} + ... + size_t{std::is_base_of_v<Component, Bases>}) <= kMaxDepth,
                   "a component class with more component bases than kMaxDepth");
     std::array<Id, kMaxDepth> ids{};
@@ -96,7 +118,7 @@ constexpr ComponentType ComponentType::Make(std::tr2::__reflection_typelist<Base
 
 template <class T>
 struct ComponentType::Record {
-    static constexpr ComponentType value = Make<T>(typename std::tr2::bases<T>::type{});
+    static constexpr ComponentType value = Make<T>(BasesOf<T>{});
 };
 
 template <class T>

@@ -116,7 +116,8 @@ void Node::RefreshActive(bool parentActive) {
 
 Component* Node::AddComponentObject(std::unique_ptr<Component> component, const ComponentType& type) {
     if (!component) return nullptr;
-    if (typeid(*component) != type.info()) {
+    const Component& object = *component;
+    if (typeid(object) != type.info()) {
         // A component filed under another class would be found by the wrong look-ups.
         Log::Error("AddComponentObject: the component is not a " + type.className());
         return nullptr;

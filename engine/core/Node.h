@@ -131,6 +131,8 @@ private:
     void ReportParentChanged();
     void RefreshActive(bool parentActive);
     template <class T>
+    static T* As(Component* c);
+    template <class T>
     void CollectOwn(std::vector<T*>& out) const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -176,11 +178,18 @@ T* Node::AddComponent(Args&&... args) {
 // Look-ups compare class ids (ComponentType): a miss costs a few pointer compares per component.
 // Interfaces that are not components are asked for with dynamic_cast by the code that needs them.
 template <class T>
+T* Node::As(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>, "component look-ups name a component class");
+    if constexpr (ComponentType::kListsBases)
+        return c->componentType->Is(ComponentType::IdOf<T>()) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
+template <class T>
 T* Node::GetComponent() const {
-    static_assert(std::is_base_of_v<Component, T>, "GetComponent names a component class");
-    constexpr ComponentType::Id id = ComponentType::IdOf<T>();
     for (const auto& c : components)
-        if (c->componentType->Is(id) && c->IsAlive()) return static_cast<T*>(c.get());
+        if (T* t = As<T>(c.get()); t && c->IsAlive()) return t;
     return nullptr;
 }
 
@@ -193,10 +202,8 @@ std::vector<T*> Node::GetComponents() const {
 
 template <class T>
 void Node::CollectOwn(std::vector<T*>& out) const {
-    static_assert(std::is_base_of_v<Component, T>, "GetComponents names a component class");
-    constexpr ComponentType::Id id = ComponentType::IdOf<T>();
     for (const auto& c : components)
-        if (c->componentType->Is(id) && c->IsAlive()) out.push_back(static_cast<T*>(c.get()));
+        if (T* t = As<T>(c.get()); t && c->IsAlive()) out.push_back(t);
 }
 
 template <class T>
