@@ -1,5 +1,7 @@
 #include "game/matchinfo/GamePlayConfig.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 
 bool engine::FieldTraits<GamePlayConfig::GameRewardInfo>::Load(const engine::Json& j,
@@ -45,8 +47,13 @@ const GamePlayConfig::GameRewardInfo* GamePlayConfig::GetRewardInfo(int rank) co
 }
 
 GamePlayConfig::CharacterGemScaleInfo& GamePlayConfig::GetCharacterScale(int gemAmount) {
-    // TODO(impl)
-    (void)gemAmount;
+    // Linear between the smallest and the largest gem count that grow a fighter.
+    const float span = characterScaleGemMax - characterScaleGemMin;
+    const float g = std::min(static_cast<float>(gemAmount), characterScaleGemMax);
+    const float f = span > 0 ? (g - characterScaleGemMin) / span : 1;
+    gemScaleInfo.scale = (characterScaleByGemMax - 1) * f + 1;
+    gemScaleInfo.damage = characterDamageByGemMax * f;
+    gemScaleInfo.hp = characterHPByGemMax * f;
     return gemScaleInfo;
 }
 
