@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
-#include "bench/data/RegexSplit.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "game/data/CSVReader.h"
@@ -25,44 +25,92 @@ std::vector<std::pair<std::string, std::string>> Cells(const TableRow& row) {
 using Cells_t = std::vector<std::pair<std::string, std::string>>;
 }  // namespace
 
-TEST(CsvSplitTest, SplitsExactlyLikeThePatterns) {
-    const char* lines[] = {
-        "",
-        ",",
-        ",,",
-        "a,b,c",
-        "\"a,b\",c",
-        "a,\"b,c\"",
-        "\"a\"\"b\",c",
-        "\"unclosed,a,b",
-        "a,b\",c",
-        "\"\",\"\",",
-        "x,\"y\",\"z,w\",\"\"\"q\"\"\"",
-        "한글,\"가,나\",다",
-        "a\"b\"c,d",
-        ",\"",
-        "\"\"\",\",",
+TEST(CsvSplitTest, FieldsSplitAtCommasFollowedByAnEvenNumberOfQuotes) {
+    // A comma splits only where an even number of double quotes follows it on the line, so a
+    // quoted comma stays in its field; every piece is kept, empty ones and quotes included.
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"", {""}},
+        {",", {"", ""}},
+        {",,", {"", "", ""}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"\"a,b\",c", {"\"a,b\"", "c"}},
+        {"a,\"b,c\"", {"a", "\"b,c\""}},
+        {"\"a\"\"b\",c", {"\"a\"\"b\"", "c"}},
+        {"\"unclosed,a,b", {"\"unclosed", "a", "b"}},  // no quote after these commas
+        {"a,b\",c", {"a,b\"", "c"}},                   // one quote after the first comma
+        {"\"\",\"\",", {"\"\"", "\"\"", ""}},
+        {"x,\"y\",\"z,w\",\"\"\"q\"\"\"", {"x", "\"y\"", "\"z,w\"", "\"\"\"q\"\"\""}},
+        {"한글,\"가,나\",다", {"한글", "\"가,나\"", "다"}},
+        {"a\"b\"c,d", {"a\"b\"c", "d"}},
+        {",\"", {",\""}},
+        {"\"\"\",\",", {"\"\"\",\"", ""}},
     };
-    for (const char* line : lines)
-        EXPECT_EQ(Strings(CsvSplit::SplitFields(line)), RegexSplit::SplitFields(line)) << line;
-    const char* texts[] = {"",       "a",        "a\n",      "a\r\nb", "a\n\rb",   "a\r\rb",
-                           "a\n\nb", "a\n\r\nb", "\r\n\r\n", "a\r",    "\n\r\n\r", "x\r\n\ny\r"};
-    for (const char* text : texts)
-        EXPECT_EQ(Strings(CsvSplit::SplitLines(text)), RegexSplit::SplitLines(text)) << text;
+    for (const auto& [line, fields] : cases) EXPECT_EQ(Strings(CsvSplit::SplitFields(line)), fields) << line;
 }
 
-TEST(CsvSplitTest, AgreesWithThePatternsOnRandomText) {
+TEST(CsvSplitTest, LinesSplitAtEveryBreakWithCrLfAndLfCrAsOne) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a", ""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\rb", {"a", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},  // \n\r first, then a lone \n
+        {"\r\n\r\n", {"", "", ""}},
+        {"a\r", {"a", ""}},
+        {"\n\r\n\r", {"", "", ""}},
+        {"x\r\n\ny\r", {"x", "", "y", ""}},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(Strings(CsvSplit::SplitLines(text)), lines) << text;
+}
+
+TEST(CsvSplitTest, RandomTextLosesNothingAndSplitsFieldsByTheQuoteRule) {
     std::mt19937 rng(12345);
     const char alphabet[] = {'a', ',', '"', '\r', '\n', 'b', ' ', '\\'};
     for (int n = 0; n < 3000; ++n) {
         std::string text;
         int length = static_cast<int>(rng() % 24);
         for (int i = 0; i < length; ++i) text += alphabet[rng() % sizeof alphabet];
+        SCOPED_TRACE(text);
+        // Lines: in order, without their breaks, and nothing but breaks between them.
         auto lines = CsvSplit::SplitLines(text);
-        ASSERT_EQ(Strings(lines), RegexSplit::SplitLines(text)) << text;
-        for (auto line : lines)
-            ASSERT_EQ(Strings(CsvSplit::SplitFields(line)), RegexSplit::SplitFields(std::string(line)))
-                << text;
+        std::string joined, unbroken;
+        size_t breaks = 0;
+        for (char c : text) {
+            if (c == '\r' || c == '\n')
+                ++breaks;
+            else
+                unbroken += c;
+        }
+        for (auto line : lines) {
+            ASSERT_EQ(line.find_first_of("\r\n"), std::string_view::npos);
+            joined += line;
+        }
+        ASSERT_EQ(joined, unbroken);
+        ASSERT_LE(lines.size() - 1, breaks);
+        ASSERT_GE(2 * (lines.size() - 1), breaks);
+        // Fields: the commas between them are exactly those with an even number of quotes after them.
+        for (auto line : lines) {
+            auto fields = CsvSplit::SplitFields(line);
+            std::string rebuilt;
+            std::vector<size_t> splits;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (i) {
+                    splits.push_back(rebuilt.size());
+                    rebuilt += ',';
+                }
+                rebuilt += fields[i];
+            }
+            ASSERT_EQ(rebuilt, line);
+            std::vector<size_t> expected;
+            for (size_t i = 0; i < line.size(); ++i)
+                if (line[i] == ',' &&
+                    std::count(line.begin() + static_cast<std::ptrdiff_t>(i), line.end(), '"') % 2 == 0)
+                    expected.push_back(i);
+            ASSERT_EQ(splits, expected);
+        }
     }
 }
 
