@@ -71,11 +71,12 @@ TEST_F(BroadphaseTest, SettledCollidersAreSeenAgainWhenAnythingAboutThemChanges)
         const char* what;
         std::function<void(Node* pad, SphereCollider* shape)> change;
         const char* heard = "Pad<-Hero";
+        int startLayer = 0;  // the pad's layer before the change
     };
     const Case cases[] = {
         {"grown", [](Node*, SphereCollider* shape) { shape->radius = 3; }},
         {"moved", [](Node* pad, SphereCollider*) { pad->SetPosition({1.5f, 1, 0}); }},
-        {"off an ignored layer", [](Node* pad, SphereCollider*) { pad->SetLayer(0); }},
+        {"off an ignored layer", [](Node* pad, SphereCollider*) { pad->SetLayer(0); }, "Pad<-Hero", 12},
         {"given a parent that then moves",
          [](Node* pad, SphereCollider*) {
              Node* cart = Node::Create("Cart");
@@ -96,7 +97,7 @@ TEST_F(BroadphaseTest, SettledCollidersAreSeenAgainWhenAnythingAboutThemChanges)
         log.clear();
         Physics::IgnoreLayerCollision(12, 0, true);
         Node* pad = Ball("Pad", {-1.5f, 1, 0}, 0.5f, true);
-        pad->SetLayer(c.what == std::string("off an ignored layer") ? 12 : 0);
+        pad->SetLayer(c.startLayer);
         if (pad->layer() == 12) pad->SetPosition({1.5f, 1, 0});
         Listen(pad);
         Ball("Hero", {1.5f, 1, 0}, 0.5f);

@@ -189,6 +189,7 @@ struct RayCase {
     bool hit;
     float distance;
     Vec3 normal;
+    float maxDistance = 100;
 };
 
 TEST(GeometryTest, RaysAgainstTrueShapes) {
@@ -213,14 +214,13 @@ TEST(GeometryTest, RaysAgainstTrueShapes) {
         {"capsule rounded top", capsule, {0, 10, 0}, {0, -1, 0}, true, 8, {0, 1, 0}},
         {"capsule top edge misses box corner", capsule, {-5, 1.9f, -0.45f}, {1, 0, 0}, false, 0, {}},
         {"sphere", sphere, {0, 1, 5}, {0, 0, -1}, true, 4.5f, {0, 0, 1}},
-        {"too short", sphere, {0, 1, 5}, {0, 0, -1}, false, 0, {}},
+        {"too short", sphere, {0, 1, 5}, {0, 0, -1}, false, 0, {}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         float t = 0;
         Vec3 n;
-        const float maxDistance = std::string(c.name) == "too short" ? 4.0f : 100.0f;
-        ASSERT_EQ(RaycastShape(c.shape, c.origin, c.dir, maxDistance, t, n), c.hit);
+        ASSERT_EQ(RaycastShape(c.shape, c.origin, c.dir, c.maxDistance, t, n), c.hit);
         if (!c.hit) continue;
         EXPECT_NEAR(t, c.distance, 1e-3f);
         ExpectNear(n, c.normal);
