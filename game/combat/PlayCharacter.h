@@ -12,6 +12,7 @@
 #include "game/combat/ICollider.h"
 #include "game/combat/UserSkillInfo.h"
 #include "game/combat/WeaponAbility.h"
+#include "game/combat/WeaponThrowType.h"
 #include "game/input/IControlTarget.h"
 #include "game/matchinfo/GamePlayCharacterInfo.h"
 
@@ -19,6 +20,7 @@ namespace engine {
 class CharacterController;
 class Rigidbody;
 }  // namespace engine
+class CharacterAnimation;
 class DropItem;
 class ICharacterBrain;
 class PlayCharacterAttribute;
@@ -221,4 +223,35 @@ protected:
     engine::Routine SlowRoutine(float time);
     engine::Routine PoisonRoutine(int enmeyPlayIndex, float duration, float damage);
     engine::Routine RespawnRoutine();
+
+private:
+    CharacterAnimation* Anim() const;
+    void PlayAnim(int animIndex);
+    // Turns the fighter to heading GetDegree(DIR), keeping the other two angles.
+    void FaceDir(const engine::Vec3& dir);
+    void StartMoveState();
+    // Within 20 units of the player's fighter: only then are this fighter's sounds heard.
+    bool NearPlayer() const;
+    void SetCollidersEnabled(bool enable);
+    void BorrowHPUI();
+    void ReleaseHPUI();
+    void RefreshHPUI();
+    void SetLandingMarkerVisible(bool visible);
+    void ReturnThrowWeapons();
+    void StartImmortal();
+    // Ends the invulnerability early: vulnerable again, normal look.
+    void StopImmortal();
+    void StopSlow();
+    void StopPoison();
+    void RestartBattleAreaCheck();
+    void StopBattleAreaCheck();
+    void CreateBrain(int aiIndex);
+    // The flight mode of the model's projectile, looked up once per model.
+    WeaponThrowType ProjectileType();
+    void TakeItem(DropItem& item);
+    void ReturnGemsInFlight();
+
+    engine::Ref<engine::Node> brainNode;  // the AI template copy carrying AICharacterIns
+    bool projectileTypeKnown = false;
+    WeaponThrowType projectileType = WeaponThrowType::throw_forward;
 };

@@ -53,8 +53,16 @@ public:
     void SetKillCount(int count) { (void)count; }
     void SetPlayLv(int level) { (void)level; }
     void SetPlayExpGauge(float amount) { (void)amount; }
-    bool IsShowSelectSkill() const { return false; }
-    void ShowSelectSkills(const std::vector<SkillType>& list) { (void)list; }
+    // The skill choice stays open from ShowSelectSkills until the player picks (the HUD work).
+    bool IsShowSelectSkill() const { return showSelectSkill; }
+    void ShowSelectSkills(const std::vector<SkillType>& list) {
+        selectSkills = list;
+        showSelectSkill = true;
+    }
     void ShowSelectSkillInfo(int skillNo, const std::string& desc) { (void)skillNo, (void)desc; }
     void SetLvupMessage() {}
+
+    // The skill choice on show, as the placeholder was told it.
+    bool showSelectSkill = false;
+    std::vector<SkillType> selectSkills;
 };
