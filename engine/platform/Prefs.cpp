@@ -252,6 +252,11 @@ std::optional<std::string> SqlitePrefs::KeepCopy(std::string& error) {
 
 IPrefs::ReadResult MemoryPrefs::Read(const std::string& key) const {
     ReadResult read;
+    if (busyReads) {
+        read.status = ReadResult::Status::Busy;
+        read.error = "database is locked";
+        return read;
+    }
     if (unreadable.count(key)) {
         read.status = ReadResult::Status::Failed;
         read.error = "database disk image is malformed";

@@ -108,6 +108,8 @@ public:
     bool busyWrites = false;
     // Keys whose reads fail as on a damaged page.
     std::set<std::string> unreadable;
+    // When set, every read finds the store locked by another program.
+    bool busyReads = false;
     int writeCount = 0;
     // The wait for a lock the last write was given.
     int lastWaitMs = -1;

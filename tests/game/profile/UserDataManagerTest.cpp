@@ -241,6 +241,38 @@ TEST_F(ProfileTest, AStoredProfileOfTheWrongTypeOrOnAnUnreadablePageIsKeptAsideA
     EXPECT_EQ(m->TakeProfileNotice(), Notice::None);
 }
 
+TEST_F(ProfileTest, AStoredProfileThatCannotBeReadNowIsNeverWrittenOver) {
+    UserDataManager* m = UserDataManager::GetOrCreate();
+    m->Load();
+    m->AddGold(500);
+    UserData saved = m->userData;
+    std::string text = prefs->GetString("GameData");
+
+    // Another program holds the store for longer than a read waits: this run plays on a profile
+    // of its own, and saves nothing over the one it could not read.
+    prefs->busyReads = true;
+    m = Restart();
+    {
+        engine::LogCapture log;
+        m->Load();
+        EXPECT_TRUE(
+            log.Contains("the saved profile could not be read (database is locked); it is left as it is"));
+    }
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::NotSaved);
+    m->AddGold(3);
+    m->SetSoundState(1);
+    prefs->busyReads = false;
+    EXPECT_EQ(prefs->GetString("GameData"), text);
+    EXPECT_FALSE(prefs->HasKey("GameData.damaged"));
+    EXPECT_FALSE(m->HasUnsavedChanges());
+
+    m = Restart();
+    m->Load();
+    EXPECT_EQ(m->userData, saved);
+    EXPECT_EQ(m->GetSoundState(), 0);
+    EXPECT_EQ(m->TakeProfileNotice(), Notice::None);
+}
+
 TEST_F(ProfileTest, ABackupThatFindsTheStoreLockedLandsBeforeTheNewProfile) {
     std::string damaged =
         AES256Cipher::AES_encrypt("{\"nickName\":\"Other key\"}", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ");
