@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Settings.h"
+#include "game/core/SingletonRegistry.h"
 #include "game/data/CSVReader.h"
 #include "game/data/CsvSplit.h"
 #include "game/data/TableManager.h"
@@ -179,6 +180,44 @@ void BM_LoadLargeFighterTable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_LoadLargeFighterTable)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The steps of a first start that grow with the fighter table: every table loaded, then a new
+// profile (in a real SQLite store) given the default fighters and saved.
+void BM_FirstStartWithLargeFighterTable(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    std::filesystem::path tablesDir = LargeTableFolder(rows);
+    std::filesystem::path profileDir = std::filesystem::temp_directory_path() / "arena-bench-first-start";
+    std::filesystem::remove_all(profileDir);
+    engine::Content::SetRoot(kContent);
+    engine::Content::SetUserDataDir(profileDir);
+    engine::Prefs::Use(nullptr);
+    engine::Log::SetEcho(false);
+    CSVReader::SetTableFolder(tablesDir);
+    size_t owned = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SingletonRegistry::ResetAll();
+        engine::World::Reset();
+        engine::Prefs::Store().Delete(UserDataManager::kGameDataKey);
+        engine::Prefs::Store().Delete(UserDataManager::kEtcInfoKey);
+        state.ResumeTiming();
+        TableManager::GetOrCreate()->LoadGameTable(nullptr);
+        UserDataManager* profile = UserDataManager::GetOrCreate();
+        profile->Load();
+        profile->Init();
+        owned = profile->userData.characterList.size();
+    }
+    if (owned * 10 != static_cast<size_t>(rows))
+        state.SkipWithError("the default fighters were not all given");
+    SingletonRegistry::ResetAll();
+    engine::World::Reset();
+    engine::Prefs::Use(nullptr);
+    CSVReader::SetTableFolder("");
+    std::filesystem::remove_all(tablesDir);
+    std::filesystem::remove_all(profileDir);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_FirstStartWithLargeFighterTable)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // JSON, cipher and a committed write to the SQLite store in a temporary user data folder, on a
 // profile with every fighter owned.

@@ -1,6 +1,7 @@
 #include "game/profile/UserDataManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -260,11 +261,24 @@ UserDataManager::ProfileNotice UserDataManager::TakeProfileNotice() {
 
 void UserDataManager::Init() {
     UpgradeGrade();
+    // The default fighters are filed first and the profile is saved once: a save (and a search
+    // of the owned list) for each of them made the start take time that grew with the square of
+    // the fighter table.
+    std::unordered_set<int> owned;
+    for (const UserCharacterInfo& c : userData.characterList) owned.insert(c.characterNo);
+    bool changed = false;
     for (auto& [no, character] : TableManager::GetOrCreate()->CharacterList) {
         if (character->UnlockLv != 1 || character->isDefault != 1) continue;
-        AddNewCharacter(no);
-        if (userData.currentSelectCharacterNo == 0) SetCurrentCharacterNo(no);
+        if (owned.insert(no).second) {
+            userData.characterList.push_back({no, 1, 0});
+            changed = true;
+        }
+        if (userData.currentSelectCharacterNo == 0) {
+            userData.currentSelectCharacterNo = no;
+            changed = true;
+        }
     }
+    if (changed) Save();
     UpdateLoginDay();
 }
 
