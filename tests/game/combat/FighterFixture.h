@@ -119,19 +119,23 @@ protected:
         ICharacterBrain::TemplateLookup() = [](int) { return std::string("TestBrain"); };
 
         tables = TableManager::GetOrCreate();
-        auto info = std::make_shared<TableCharacterInfo>();
-        info->No = 1;
-        tables->CharacterList.Set(1, info);
-        auto ability = std::make_shared<TableCharacterAbilityInfo>();
-        ability->No = 1, ability->Lv = 1, ability->hp = 200, ability->damage = 20, ability->moveSpeed = 5;
-        tables->CharacterAbilityList[1].push_back(ability);
-        const float adds[][3] = {{0, 0, 0}, {10, 1, 0.5f}, {20, 2, 0.5f}, {40, 4, 0.5f}};
-        for (int lv = 1; lv <= 4; ++lv) {
-            auto row = std::make_shared<TableCharacterAbilityPlayInfo>();
-            row->No = 1, row->Lv = lv;
-            row->addHp = adds[lv - 1][0], row->addDamage = adds[lv - 1][1],
-            row->addMoveSpeed = adds[lv - 1][2];
-            tables->CharacterAbilityPlayList[1].push_back(row);
+        for (int no : {1, 2}) {
+            auto info = std::make_shared<TableCharacterInfo>();
+            info->No = no;
+            tables->CharacterList.Set(no, info);
+            auto ability = std::make_shared<TableCharacterAbilityInfo>();
+            ability->No = no, ability->Lv = 1, ability->hp = 200, ability->damage = 20,
+            ability->moveSpeed = 5;
+            tables->CharacterAbilityList[no].push_back(ability);
+            const float adds[][3] = {{0, 0, 0}, {10, 1, 0.5f}, {20, 2, 0.5f}, {40, 4, 0.5f}};
+            for (int lv = 1; lv <= 4; ++lv) {
+                auto row = std::make_shared<TableCharacterAbilityPlayInfo>();
+                row->No = no, row->Lv = lv;
+                row->addHp = adds[lv - 1][0];
+                row->addDamage = adds[lv - 1][1];
+                row->addMoveSpeed = adds[lv - 1][2];
+                tables->CharacterAbilityPlayList[no].push_back(row);
+            }
         }
         tables->PlayLvExpList.Set(1, 0);
         tables->PlayLvExpList.Set(2, 100);
@@ -148,8 +152,9 @@ protected:
             c.characterDamageByGemMax = 0.5f;
             c.characterHPByGemMax = 1;
         });
-        Manager<CharacterList>("CharacterList",
-                               [](CharacterList& c) { c.characterList = {{"TestFighter"}}; });
+        Manager<CharacterList>("CharacterList", [](CharacterList& c) {
+            c.characterList = {{"TestFighter"}, {"TestLobber"}};
+        });
         Manager<NPCList>("NPCList", [](NPCList& c) { c.npcList = {{"TestNPC"}}; });
         Manager<EffectManager>("EffectManager", [](EffectManager& m) {
             for (const char* fx : {"Fx_PlayerHit01", "Fx_PlayerDieCloud", "Fx_SpawnCloud", "Fx_IceSlow",
@@ -195,15 +200,18 @@ protected:
                                                     "t_stand", "t_stand", "t_stand"]}},
               {"CharacterRenderer": {}},
               {"CapsuleCollider": {"center": [0, 0.8, 0], "radius": 0.4, "height": 1.6}},
-              {"PlayCharacterAttribute": {"WeaponProjectile": "TestKnife", "WeaponThrowDistance": 6,
+              {"PlayCharacterAttribute": {"WeaponProjectile": "%s", "WeaponThrowDistance": 6,
                                           "WeaponThrowHeight": 1, "WeaponThrowTerm": 2}}],
             "children": [{"name": "Body", "components": [{"MeshRenderer": {"mesh": "primitive:capsule", "material": "default"}}]},
                          {"name": "Shadow", "components": [{"MeshRenderer": {"mesh": "primitive:disc", "material": "default"}}]}]})";
         char buffer[2048];
-        for (const char* name : {"TestFighter", "TestNPC"}) {
-            std::snprintf(buffer, sizeof buffer, model, name);
+        for (auto [name, weapon] :
+             {std::pair{"TestFighter", "TestKnife"}, {"TestNPC", "TestKnife"}, {"TestLobber", "TestPot"}}) {
+            std::snprintf(buffer, sizeof buffer, model, name, weapon);
             content.Write(std::string("templates/") + name + ".json", buffer);
         }
+        content.Write("templates/TestPot.json", R"({"name": "TestPot",
+            "components": [{"WeaponThrow": {"throwType": 1, "speed": 12, "distance": 8}}]})");
         content.Write("templates/TestBrain.json",
                       R"({"name": "TestBrain", "components": [{"FakeBrain": {}}]})");
         content.Write("templates/TestKnife.json", R"({"name": "TestKnife", "scale": 0.5,

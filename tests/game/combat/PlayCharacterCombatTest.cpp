@@ -115,6 +115,50 @@ TEST_F(PlayCharacterCombatTest, SideAndBackThrowsReleaseFourWeaponsFromOneAttack
     EXPECT_TRUE(enlarged);
 }
 
+TEST_F(PlayCharacterCombatTest, LobbedWeaponsAimAtAPointInRangeAndVanishWithTheirThrowersDeath) {
+    PlayCharacter* lobber = MakeFighter(1, {0, 0, 0}, PlayerID::red, 2);
+    lobber->Show();
+    lobber->Ready(true);
+    lobber->OnAttack({0, 0, 4});
+    EXPECT_EQ(lobber->attackTargetPoint, Vec3(0, 0, 4)) << "a point within range is aimed at as it is";
+    Step(14);
+    ASSERT_EQ(lobber->throwWeaponList.size(), 1u);
+    StepSeconds(2);
+    lobber->OnAttack({0, 0, 10});
+    EXPECT_EQ(lobber->attackTargetPoint, Vec3(0, 0, 6)) << "farther points are pulled in to the throw range";
+    Step(14);
+    ASSERT_EQ(lobber->throwWeaponList.size(), 2u);
+    const std::vector<engine::Ref<engine::Node>> lying = lobber->throwWeaponList;
+
+    lobber->Attacked(-1, 1000, true);
+    EXPECT_TRUE(lobber->throwWeaponList.empty());
+    for (const auto& w : lying) {
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->activeSelf());
+        EXPECT_EQ(w->parent(), &SceneObjectPool::instance()->node());
+    }
+}
+
+TEST_F(PlayCharacterCombatTest, ClearHandsBackTheStatusEffectsAndStopsTheirRoutines) {
+    PlayCharacter* f = MakeReadyFighter(1, {20, 0, 0});
+    EffectManager* fx = EffectManager::instance();
+    f->SetSlow(5, 50);
+    f->OnPoison(2, 5, 10);
+    EXPECT_EQ(fx->IdleCount(EffectManager::EffectType::Poison), 9u);
+    f->Stop();
+    f->Clear();
+    EXPECT_FALSE(f->IsSlow);
+    EXPECT_FALSE(f->EffectSlow);
+    EXPECT_FALSE(f->EffectPoison);
+    EXPECT_FALSE(f->EffectHeal);
+    for (auto type : {EffectManager::EffectType::IceSlow, EffectManager::EffectType::Poison,
+                      EffectManager::EffectType::Heal})
+        EXPECT_EQ(fx->IdleCount(type), 10u);
+    match.arena.shrinking = true;  // the area check went with the clean-up too
+    StepSeconds(2);
+    EXPECT_FLOAT_EQ(f->GetHP(), 200);
+}
+
 TEST_F(PlayCharacterCombatTest, SpawnInvulnerabilityBlinksForThreeSecondsUnlessReadyEndsIt) {
     PlayCharacter* player = MakeFighter(0, {0, 0, 0});
     const auto normal = BodyLook(player)->sharedMaterial;
