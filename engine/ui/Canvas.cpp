@@ -24,7 +24,21 @@ namespace {
 Vec2 ScreenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
+
+// The canvases that are on (active and enabled), in the order they came on.
+std::vector<Ref<Canvas>>& Registry() {
+    static std::vector<Ref<Canvas>> canvases;
+    return canvases;
+}
 }  // namespace
+
+// A canvas coming on or going off can change which canvas lays out which widgets (nested
+// canvases): every canvas that is on lays out its whole tree in the next pass.
+void Canvas::MarkEveryCanvas() {
+    for (const Ref<Canvas>& c : Registry())
+        if (Canvas* canvas = c.get())
+            if (RectTransform* root = canvas->rectTransform()) root->MarkForLayout(true);
+}
 
 void Canvas::Awake() {
     if (!node().GetComponent<RectTransform>()) node().AddComponent<RectTransform>();
@@ -36,9 +50,26 @@ void Canvas::Awake() {
     Layout();
 }
 
+void Canvas::OnEnable() {
+    Registry().emplace_back(this);
+    MarkEveryCanvas();
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(Registry(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+    MarkEveryCanvas();
+}
+
 void Canvas::OnDestroy() {
     if (retained) EventSystem::ReleaseInputHook();
     retained = false;
+}
+
+RectTransform* Canvas::rectTransform() const {
+    if (RectTransform* r = rt.get()) return r;
+    RectTransform* r = node().GetComponent<RectTransform>();
+    rt = r;
+    return r;
 }
 
 float Canvas::scaleFactor() const {
@@ -70,40 +101,64 @@ Vec2 Canvas::ReferenceToScreen(Vec2 reference) {
 }
 
 void Canvas::Layout() {
-    auto* rt = node().GetComponent<RectTransform>();
-    if (!rt) return;
+    RectTransform* root = rectTransform();
+    if (!root) return;
     Vec2 s = canvasSize();
     // A nested canvas is laid out by its parent like any widget.
-    if (!node().parent() || !node().parent()->GetComponent<RectTransform>()) {
-        if (rt->sizeDelta != s || rt->anchorMin != rt->anchorMax) {
-            rt->anchorMin = rt->anchorMax = Vec2(0.5f, 0.5f);
-            rt->sizeDelta = s;
-        }
+    if (!node().parent() || !root->parentRectTransform()) {
+        if (root->sizeDelta() != s || root->anchorMin() != root->anchorMax()) root->SetCanvasSize(s);
     }
     if (Camera* cam = worldCamera.get()) {
         cam->orthographic = true;
         cam->orthographicSize = s.y * 0.5f;
     }
-    screenAtLayout = ScreenSize();
-    rt->LayoutSubtree();
+    RectTransform::LayoutMarked();
 }
 
+namespace {
+// Where NODE's component INDEX comes in a walk of the loaded scenes (persistent scene first,
+// then the active one; a node's components before its children), as a sortable key.
+std::vector<int> WalkKey(const Node& node, int index) {
+    std::vector<int> key;
+    key.push_back(index - (1 << 30));  // below every child index: components come first
+    const Node* n = &node;
+    for (; n->parent(); n = n->parent()) key.push_back(n->GetSiblingIndex());
+    key.push_back(n->GetSiblingIndex());
+    key.push_back(n->scene() == &World::Get().PersistentScene() ? 0 : 1);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+}  // namespace
+
 std::vector<Canvas*> Canvas::ActiveCanvases() {
-    std::vector<Canvas*> out;
-    World::Get().ForEachRoot([&](Node& root) {
-        for (Canvas* c : root.GetComponentsInChildren<Canvas>(false)) {
-            if (!c->isActiveAndEnabled()) continue;
-            // Only root canvases: a nested canvas draws as part of its parent.
-            bool nested = false;
-            for (Node* p = c->node().parent(); p && !nested; p = p->parent())
-                if (auto* pc = p->GetComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;
-            if (!nested) out.push_back(c);
-        }
+    auto& registry = Registry();
+    std::erase_if(registry, [](const Ref<Canvas>& c) { return !c; });
+    struct Entry {
+        Canvas* canvas;
+        std::vector<int> key;
+    };
+    std::vector<Entry> roots;
+    for (const Ref<Canvas>& ref : registry) {
+        Canvas* c = ref.get();
+        if (!c->isActiveAndEnabled()) continue;
+        // Only root canvases: a nested canvas draws as part of its parent.
+        bool nested = false;
+        for (Node* p = c->node().parent(); p && !nested; p = p->parent())
+            if (auto* pc = p->GetComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;
+        if (nested) continue;
+        int index = 0;
+        while (index < c->node().componentCount() && c->node().component(index) != c) ++index;
+        roots.push_back({c, WalkKey(c->node(), index)});
+    }
+    // Higher orders on top; with the same order, canvases later in the scenes draw over earlier ones.
+    std::sort(roots.begin(), roots.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder > b.canvas->sortingOrder;
+        return a.key > b.key;
     });
-    // Later roots draw over earlier ones with the same order.
-    std::reverse(out.begin(), out.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    std::vector<Canvas*> out;
+    out.reserve(roots.size());
+    for (const Entry& e : roots) out.push_back(e.canvas);
     return out;
 }
 

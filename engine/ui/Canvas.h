@@ -38,19 +38,26 @@ public:
     // scripts give them) to screen pixels.
     static Vec2 ReferenceToScreen(Vec2 reference);
 
-    // Lays out the whole tree for the current screen size.
+    // Brings the tree up to date: sizes the root to the screen when that changed, then runs the
+    // layout pass of the marked widgets (see RectTransform).
     void Layout();
 
-    // The active canvases, top-most first.
+    // The active canvases, top-most first. Canvases join a registry as they come on and leave it
+    // as they go off, so this never walks the scene.
     static std::vector<Canvas*> ActiveCanvases();
     // The canvas a widget belongs to (the nearest one above it), or none.
     static Canvas* Of(const Node& node);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
-    Vec2 screenAtLayout{0, 0};
+    static void MarkEveryCanvas();
+    RectTransform* rectTransform() const;
+
+    mutable Ref<RectTransform> rt;
     bool retained = false;
 };
 

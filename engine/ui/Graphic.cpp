@@ -10,7 +10,10 @@ namespace engine::ui {
 const Registration<RectMask> rectMaskReg("RectMask");
 
 RectTransform* Graphic::rectTransform() const {
-    return node().GetComponent<RectTransform>();
+    if (RectTransform* rt = rectCache.get()) return rt;
+    RectTransform* rt = node().GetComponent<RectTransform>();
+    rectCache = rt;
+    return rt;
 }
 
 Color Graphic::DrawColor() const {

@@ -17,11 +17,15 @@ public:
     // Multiplied into the colour by buttons and other selectables (pressed and disabled tints).
     Color tint;
 
+    // The node's rectangle, kept by a handle so drawing does not look it up every frame.
     RectTransform* rectTransform() const;
     // Colour as drawn: colour x tint, alpha x the canvas groups above.
     Color DrawColor() const;
     // Adds this graphic's geometry. The default draws nothing.
     virtual void Populate(UIDrawList& list, const UIDrawContext& context);
+
+private:
+    mutable Ref<RectTransform> rectCache;
 };
 
 // Clips every graphic below it to its rectangle, for pointers and drawing (a scroll view's

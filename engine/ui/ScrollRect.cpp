@@ -75,8 +75,8 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     Vec2 diff = view.size() - b.size();
     for (int a = 0; a < 2; ++a)
         if (diff[a] > 0) {
-            b.min[a] -= diff[a] * c->pivot[a];
-            b.max[a] += diff[a] * (1 - c->pivot[a]);
+            b.min[a] -= diff[a] * c->pivot()[a];
+            b.max[a] += diff[a] * (1 - c->pivot()[a]);
         }
     return b;
 }
@@ -123,8 +123,12 @@ void ScrollRect::SetNormalizedPosition(Vec2 position) {
     SetVerticalNormalizedPosition(position.y);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(0, v); }
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(1, v); }
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+    SetNormalizedAxis(0, v);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetNormalizedAxis(1, v);
+}
 
 // Places the content so that V (0 at the left/bottom end, 1 at the right/top) of its overhang
 // along AXIS lies before the view; a new position stops any inertia on that axis.

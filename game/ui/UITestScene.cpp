@@ -87,7 +87,7 @@ void UITestScene::BuildList() {
             label->text = (i % 2 ? "Item " : "항목 ") + std::to_string(i + 1);
         y += itemHeight + itemSpacing;
     }
-    content->SetSizeDelta({content->sizeDelta.x, y + itemSpacing});
+    content->SetSizeDelta({content->sizeDelta().x, y + itemSpacing});
     if (listLabel) {
         scroll->onValueChanged.push_back([this](engine::Vec2 p) {
             char buf[32];

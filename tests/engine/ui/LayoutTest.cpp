@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "UITestUtil.h"
 
 namespace uitest {
@@ -66,6 +69,135 @@ TEST_F(LayoutTest, MovingTheNodeDirectlyBecomesTheAnchoredPosition) {
     canvas->Layout();
     EXPECT_EQ(rt->anchoredPosition(), Vec2(150, 20));
     EXPECT_EQ(icon->localPosition(), Vec3(150, 20, 5));  // the depth is the widget's own
+}
+
+// Layout is incremental: these check that every kind of change reaches the widgets it moves.
+class IncrementalLayoutTest : public UIFixture {
+protected:
+    // A panel whose lower-left corner is its pivot, so its children's anchor references are
+    // away from the origin and a widget left unlaid-out shows.
+    Node* Panel(Node* parent, const char* name, Vec2 pos, Vec2 size) {
+        Node* n = Widget(parent, name, pos, size);
+        n->GetComponent<RectTransform>()->SetPivot({0, 0});
+        return n;
+    }
+};
+
+TEST_F(IncrementalLayoutTest, AResizeReachesEveryWidgetItMoves) {
+    // A panel with a stretched header that carries a badge in its top-right corner, and a
+    // centred icon: resizing the panel moves all three, through the header's own new size.
+    Node* panel = Panel(root, "Panel", {0, 0}, {400, 300});
+    Node* header = Widget(panel, "Header", {0, 0}, {0, 40});
+    auto* headerRt = header->GetComponent<RectTransform>();
+    headerRt->SetAnchors({0, 1}, {1, 1});
+    headerRt->SetPivot({0.5f, 1});
+    Node* badge = Widget(header, "Badge", {-5, -5}, {20, 20});
+    auto* badgeRt = badge->GetComponent<RectTransform>();
+    badgeRt->SetAnchors({1, 1}, {1, 1});
+    badgeRt->SetPivot({1, 1});
+    Node* icon = Widget(panel, "Icon", {0, 0}, {50, 50});
+
+    panel->GetComponent<RectTransform>()->SetSizeDelta({600, 200});
+    EXPECT_EQ(header->localPosition(), Vec3(300, 200, 0));
+    EXPECT_FLOAT_EQ(headerRt->size().x, 600);
+    EXPECT_EQ(badge->localPosition(), Vec3(295, -5, 0));
+    EXPECT_EQ(icon->localPosition(), Vec3(300, 100, 0));
+
+    // A tween that moved the badge is kept as its new anchored position through the next resize.
+    badge->SetLocalPosition({280, -10, 0});
+    panel->GetComponent<RectTransform>()->SetSizeDelta({500, 200});
+    EXPECT_EQ(badge->localPosition(), Vec3(230, -10, 0));
+    EXPECT_EQ(badgeRt->anchoredPosition(), Vec2(-20, -10));
+}
+
+TEST_F(IncrementalLayoutTest, AWidgetMovedUnderAnotherParentIsLaidOutThere) {
+    Node* left = Panel(root, "Left", {-300, 0}, {200, 200});
+    Node* right = Panel(root, "Right", {300, 0}, {100, 400});
+    Node* item = Widget(left, "Item", {10, 0}, {20, 20});
+    EXPECT_EQ(item->localPosition(), Vec3(110, 100, 0));
+
+    // Pooled items move parents and are put back at their anchor, as the goods lists do it.
+    item->SetParent(right, false);
+    Frames(1);
+    EXPECT_EQ(item->localPosition(), Vec3(60, 200, 0));
+    EXPECT_EQ(item->GetComponent<RectTransform>()->anchoredPosition(), Vec2(10, 0));
+
+    // The same while the item is switched off: it is laid out all the same, as before.
+    item->SetActive(false);
+    item->SetParent(left, false);
+    Frames(1);
+    EXPECT_EQ(item->localPosition(), Vec3(110, 100, 0));
+}
+
+TEST_F(IncrementalLayoutTest, AWidgetMadeSwitchedOffIsLaidOutBeforeItComesOn) {
+    Node* panel = Panel(root, "Panel", {0, 0}, {200, 100});
+    Frames(1);  // the new canvas's first pass is done
+    Node* hidden = panel->CreateChild("Hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<RectTransform>();  // not awake while switched off
+    Frames(1);
+    EXPECT_EQ(hidden->localPosition(), Vec3(100, 50, 0));
+}
+
+TEST_F(IncrementalLayoutTest, ACanvasThatComesOnLaysOutWhatChangedWhileItWasOff) {
+    Node* second = Node::Create("Second");
+    second->AddComponent<Canvas>();
+    Node* left = Panel(second, "Left", {-300, 0}, {200, 200});
+    Node* right = Panel(second, "Right", {300, 0}, {100, 400});
+    Node* item = Widget(left, "Item", {0, 0}, {20, 20});
+    second->SetActive(false);
+    item->SetParent(right, false);
+    Frames(1);
+    second->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(item->localPosition(), Vec3(50, 200, 0));
+}
+
+TEST_F(IncrementalLayoutTest, AWidgetFollowsItsParentGainingOrLosingARectangle) {
+    // A stretched item under a plain holder node: an empty parent rectangle.
+    Node* holder = root->CreateChild("Holder");
+    Node* item = Widget(holder, "Item", {10, 0}, {-20, -20});
+    auto* itemRt = item->GetComponent<RectTransform>();
+    itemRt->SetAnchors({0, 0}, {1, 1});
+    Frames(1);
+    EXPECT_EQ(itemRt->size(), Vec2(-20, -20));
+
+    auto* holderRt = holder->AddComponent<RectTransform>();
+    holderRt->SetPivot({0, 0});
+    holderRt->SetSizeDelta({200, 100});
+    EXPECT_EQ(itemRt->size(), Vec2(180, 80));
+    EXPECT_EQ(item->localPosition(), Vec3(110, 50, 0));
+
+    DestroyImmediate(holderRt);
+    Frames(1);
+    EXPECT_EQ(itemRt->size(), Vec2(-20, -20));
+    EXPECT_EQ(item->localPosition(), Vec3(10, 0, 0));
+}
+
+TEST_F(LayoutTest, ActiveCanvasesComeTopMostFirst) {
+    // The fixture's canvas plus three more: a higher order, a later root with the same order,
+    // one switched off and one nested inside another.
+    Node* high = Node::Create("High");
+    high->AddComponent<Canvas>()->sortingOrder = 5;
+    Node* later = Node::Create("Later");
+    Canvas* laterCanvas = later->AddComponent<Canvas>();
+    Node* off = Node::Create("Off");
+    off->AddComponent<Canvas>();
+    off->SetActive(false);
+    Node* nested = later->CreateChild("Nested");
+    nested->AddComponent<Canvas>()->sortingOrder = 9;
+    auto names = [] {
+        std::vector<std::string> out;
+        for (Canvas* c : Canvas::ActiveCanvases()) out.push_back(c->node().name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"High", "Later", "Canvas"}));
+
+    later->SetSiblingIndex(0);  // now the earliest root: under the fixture's canvas
+    EXPECT_EQ(names(), (std::vector<std::string>{"High", "Canvas", "Later"}));
+    laterCanvas->SetEnabled(false);  // its nested canvas is a root canvas now
+    off->SetActive(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Nested", "High", "Off", "Canvas"}));
 }
 
 TEST_F(LayoutTest, ScreenAndUiWorldConvertBothWays) {

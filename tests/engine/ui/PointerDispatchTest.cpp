@@ -163,7 +163,7 @@ TEST_F(PointerDispatchTest, SliderFollowsThePointerAlongItsTrack) {
     EventSystem::PointerMove(0, Screen({500, 0}));  // past the end: clamped
     EventSystem::PointerUp(0, Screen({500, 0}));
     EXPECT_FLOAT_EQ(slider->value, 10);
-    EXPECT_EQ(fill->GetComponent<RectTransform>()->anchorMax, Vec2(1, 1));
+    EXPECT_EQ(fill->GetComponent<RectTransform>()->anchorMax(), Vec2(1, 1));
     slider->SetValue(-5);
     EXPECT_FLOAT_EQ(slider->value, 0);
     EXPECT_EQ(fill->GetComponent<RectTransform>()->size().x, 0);
