@@ -1,15 +1,24 @@
-// Renders a full match's worth of models: 30 fighters of ten kinds (eight primitives each, with a
-// blob shadow), 100 thrown weapons of four kinds with trails, 50 gems, 40 walls, the floor and the
-// battle-area ring, lit by a sun with a soft shadow map. Reports the frame time and the GL draw
-// calls per frame; the goal is well under 100 calls.
+// Frame cost and GL draw calls of two scenes, side by side:
+//  - SyntheticMatchFrame: a synthetic scene of primitives built in code to a full match's counts:
+//    30 fighters of ten kinds (eight primitives each, with a blob shadow), 100 thrown weapons of
+//    four kinds with trails, 50 gems, 40 walls, the floor and the battle-area ring, lit by a sun
+//    with a soft shadow map. No game models, effects or UI: it measures the renderer's batching
+//    on a known load (the goal is well under 100 calls).
+//  - ShowcaseFrame: the showcase scene (content/scenes/showcase.json) as the game shows it: every
+//    fighter and NPC model of the catalogues playing its clips, the pooled effects firing, the
+//    thrown-weapon looks and the shrinking battle-area ring.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "engine/core/Content.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gfx.h"
@@ -23,6 +32,12 @@
 using namespace engine;
 
 namespace {
+constexpr float kDelta = 1.0f / 60;
+
+Window* window = nullptr;
+RenderStats syntheticStats, showcaseStats;
+bool syntheticRan = false, showcaseRan = false;
+
 std::shared_ptr<Material> Lit(float r, float g, float b) {
     auto m = std::make_shared<Material>();
     m->color = {r, g, b, 1};
@@ -38,7 +53,7 @@ void AddPart(Node* parent, const char* mesh, const std::shared_ptr<Material>& m,
     r->sharedMaterial = m;
 }
 
-void BuildScene() {
+void BuildSyntheticScene() {
     Node* camNode = Node::Create("Main Camera");
     camNode->SetTag("MainCamera");
     camNode->SetPosition(Vec3(0, 22, -22));
@@ -127,20 +142,57 @@ void MoveWeapons(float t) {
     });
 }
 
-void BM_RenderMatchFrame(benchmark::State& state) {
+void Frame() {
+    World::Get().Step(kDelta);
+    Renderer::RenderFrame();
+    Gfx::Finish();
+}
+
+void Report(benchmark::State& state, RenderStats& keep) {
+    keep = RenderStats::Frame();
+    state.counters["drawCalls"] = keep.drawCalls;
+    state.counters["shadowCalls"] = keep.shadowDrawCalls;
+    state.counters["instances"] = keep.instances;
+    state.counters["triangles"] = keep.triangles;
+}
+
+// ARENA_BENCH_SHOT=FILE keeps a picture of each measured scene for a look (FILE-NAME.png).
+void KeepShot(const char* name) {
+    const char* shot = std::getenv("ARENA_BENCH_SHOT");
+    if (!shot || !*shot) return;
+    std::filesystem::path path(shot);
+    path.replace_filename(path.stem().string() + "-" + name + ".png");
+    World::Get().Step(kDelta);
+    Renderer::RenderFrame();
+    window->ArmScreenshot(path.string());
+    window->Present();
+}
+
+void BM_RenderSyntheticMatchFrame(benchmark::State& state) {
+    World::Reset();
+    BuildSyntheticScene();
     float t = 0;
     for (auto _ : state) {
-        t += 1.0f / 60;
+        t += kDelta;
         MoveWeapons(t);
-        World::Get().Step(1.0f / 60);
-        Renderer::RenderFrame();
-        Gfx::Finish();
+        Frame();
     }
-    const RenderStats& s = RenderStats::Frame();
-    state.counters["drawCalls"] = s.drawCalls;
-    state.counters["shadowCalls"] = s.shadowDrawCalls;
-    state.counters["instances"] = s.instances;
-    state.counters["triangles"] = s.triangles;
+    Report(state, syntheticStats);
+    syntheticRan = true;
+    KeepShot("synthetic");
+}
+
+void BM_RenderShowcaseFrame(benchmark::State& state) {
+    World::Reset();
+    if (!SceneManager::LoadSceneFile("showcase")) {
+        state.SkipWithError("the showcase scene could not be loaded");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) Frame();  // the models are placed and the first effects run
+    for (auto _ : state) Frame();
+    Report(state, showcaseStats);
+    showcaseRan = true;
+    KeepShot("showcase");
 }
 }  // namespace
 
@@ -153,25 +205,27 @@ int main(int argc, char** argv) {
     std::string error;
     Window::Options options;
     options.hidden = true;
-    auto window = Window::Open(options, error);
-    if (!window) {
+    auto opened = Window::Open(options, error);
+    if (!opened) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 1;
     }
-    BuildScene();
-    benchmark::RegisterBenchmark("RenderMatchFrame", BM_RenderMatchFrame)->Unit(benchmark::kMillisecond);
+    window = opened.get();
+    Content::SetRoot(std::filesystem::path(ARENA_SOURCE_DIR) / "content");
+    Layers::LoadFile("config/layers.json");
+    benchmark::RegisterBenchmark("RenderSyntheticMatchFrame", BM_RenderSyntheticMatchFrame)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RenderShowcaseFrame", BM_RenderShowcaseFrame)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const RenderStats& s = RenderStats::Frame();
-    std::printf("match frame: %d GL draw calls (%d for the shadow map), %d mesh instances, %d triangles\n",
-                s.drawCalls, s.shadowDrawCalls, s.instances, s.triangles);
-    // ARENA_BENCH_SHOT=FILE keeps a picture of the measured scene for a look.
-    if (const char* shot = std::getenv("ARENA_BENCH_SHOT"); shot && *shot) {
-        World::Get().Step(1.0f / 60);
-        Renderer::RenderFrame();
-        window->ArmScreenshot(shot);
-        window->Present();
-    }
+    auto print = [](const char* scene, const RenderStats& s) {
+        std::printf("%s: %d GL draw calls (%d for the shadow map), %d mesh instances, %d triangles\n", scene,
+                    s.drawCalls, s.shadowDrawCalls, s.instances, s.triangles);
+    };
+    if (syntheticRan)
+        print("synthetic match scene of primitives (built in code, no game models)", syntheticStats);
+    if (showcaseRan) print("showcase scene (the game's fighter and NPC models, effects)", showcaseStats);
     World::Reset();
     return 0;
 }
