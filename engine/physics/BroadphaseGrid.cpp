@@ -69,8 +69,8 @@ void BroadphaseGrid::Build(const std::vector<Item>& items, float cellSize) {
         if (r[0] < 0) continue;
         for (int z = r[1]; z <= r[3]; ++z)
             for (int x = r[0]; x <= r[2]; ++x)
-                entries[static_cast<size_t>(cursor[static_cast<size_t>(z * nx + x)]++)] = {items[i].bounds, items[i].slot,
-                                                                                      items[i].layerBit};
+                entries[static_cast<size_t>(cursor[static_cast<size_t>(z * nx + x)]++)] = {
+                    items[i].bounds, items[i].slot, items[i].layerBit};
     }
 }
 

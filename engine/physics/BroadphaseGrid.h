@@ -32,7 +32,9 @@ public:
     template <class F, class S>
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit, S&& stop) const;
 
-    bool empty() const { return nx == 0; }
+    // Calls VISIT(slot, bounds, layerBit) once for every item of the last build.
+    template <class F>
+    void ForEachItem(F&& visit) const;
 
 private:
     struct Entry {
@@ -95,6 +97,21 @@ bool BroadphaseGrid::QueryUpTo(const Aabb2& area, uint32_t mask, int maxCells, F
         }
     }
     return true;
+}
+
+template <class F>
+void BroadphaseGrid::ForEachItem(F&& visit) const {
+    for (const Entry& e : large) visit(e.slot, e.bounds, e.layerBit);
+    // An item is copied into every cell it covers; its first cell names it.
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
+            const int c = z * nx + x;
+            for (int i = start[static_cast<size_t>(c)]; i < start[static_cast<size_t>(c) + 1]; ++i) {
+                const Entry& e = entries[static_cast<size_t>(i)];
+                if (CellX(e.bounds.min.x) == x && CellZ(e.bounds.min.y) == z)
+                    visit(e.slot, e.bounds, e.layerBit);
+            }
+        }
 }
 
 template <class F, class S>

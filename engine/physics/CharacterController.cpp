@@ -10,13 +10,8 @@ CollisionFlags CharacterController::Move(const Vec3& displacement) {
     lastHits.clear();
     flags = CollisionFlags::None;
     if (!isActiveAndEnabled()) return flags;
-    PhysicsWorld& world = PhysicsWorld::Get();
-    world.Sync(*this);
-    Collider* self = this;
-    const Vec3 moved =
-        world.SlideMove(&self, 1, &node(), displacement, skinWidth, &flags, &lastHits, nullptr);
+    const Vec3 moved = PhysicsWorld::Get().MoveController(*this, displacement, flags, lastHits);
     node().SetPosition(node().position() + moved);
-    world.Sync(*this);
     const float dt = Time::deltaTime();
     lastVelocity = dt > 0 ? moved / dt : Vec3(0);
     return flags;

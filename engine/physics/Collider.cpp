@@ -43,6 +43,10 @@ Rigidbody* Collider::attachedRigidbody() const {
     return node().GetComponentInParent<Rigidbody>();
 }
 
+physics::WorldShape Collider::worldShape() const {
+    return slot >= 0 ? PhysicsWorld::Get().ShapeOf(*this) : ComputeShape();
+}
+
 void Collider::Awake() {
     if (!enabledOnLoad) SetEnabled(false);
 }

@@ -8,10 +8,6 @@ namespace engine::physics {
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// The few small steps every sweep and contact runs through are inlined into each caller: the calls
-// themselves would cost about as much as the work.
-#define Hot [[gnu::always_inline]] inline
-
 float Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -84,7 +80,7 @@ bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& t) {
 // distance to it (negative inside) and the outward normal. Growing the outline by r takes r off
 // the distance and keeps the normal, so a sweep's start test and the contact it then reports
 // share one measurement.
-Hot PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the circle's centre
+PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the circle's centre
     PlaneDistance out;
     const float len = glm::length(rel);
     out.distance = len;
@@ -93,7 +89,7 @@ Hot PlaneDistance CircleOutline(const Vec2& rel) {  // REL: the point less the c
 }
 
 // A box's outline, for a point at (LX, LZ) along the box's axes AX and AZ from its centre.
-Hot PlaneDistance BoxOutline(const Vec2& ax, const Vec2& az, const Vec2& half, float lx, float lz) {
+PlaneDistance BoxOutline(const Vec2& ax, const Vec2& az, const Vec2& half, float lx, float lz) {
     const float sx = lx < 0 ? -1.0f : 1.0f, sz = lz < 0 ? -1.0f : 1.0f;
     const float qx = std::abs(lx) - half.x, qz = std::abs(lz) - half.y;
     PlaneDistance out;
@@ -121,8 +117,8 @@ enum class Entry { Miss, Later, Inside };
 
 // A point at P moving by D against a circle at C grown by R. START gets the measure against the
 // bare centre; T and NORMAL the entry (t = 0 when inside).
-Hot Entry EnterCircle(const Vec2& p, const Vec2& c, float r, const Vec2& d, float maxT, float& t,
-                      Vec2& normal, PlaneDistance& start) {
+Entry EnterCircle(const Vec2& p, const Vec2& c, float r, const Vec2& d, float maxT, float& t, Vec2& normal,
+                  PlaneDistance& start) {
     const Vec2 rel = p - c;
     start = CircleOutline(rel);
     if (start.distance - r <= kInsideTolerance) {
@@ -140,7 +136,7 @@ Hot Entry EnterCircle(const Vec2& p, const Vec2& c, float r, const Vec2& d, floa
     const float tc = (-b - std::sqrt(disc)) / a;
     if (!(tc >= 0) || tc > maxT) return Entry::Miss;
     t = tc;
-    normal = glm::normalize(glm::normalize(p + d * tc - c));
+    normal = glm::normalize(p + d * tc - c);
     return Entry::Later;
 }
 
@@ -186,8 +182,8 @@ struct RoundedBox {
 
 // A point at P moving by D against a rounded box, as EnterCircle. LP and LD are P and D in the
 // box's frame, which the caller often has already.
-Hot Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float maxT, float& t, Vec2& normal,
-                   PlaneDistance& start) {
+Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float maxT, float& t, Vec2& normal,
+               PlaneDistance& start) {
     start = BoxOutline(b.ax, b.az, b.half, lp.x, lp.y);
     if (start.distance - b.r <= kInsideTolerance) {
         t = 0;
@@ -202,7 +198,7 @@ Hot Entry EnterBox(const RoundedBox& b, const Vec2& lp, const Vec2& ld, float ma
     return Entry::Later;
 }
 
-Hot Vec2 InFrame(const Vec2& v, const Vec2& ax, const Vec2& az) {
+Vec2 InFrame(const Vec2& v, const Vec2& ax, const Vec2& az) {
     return {glm::dot(v, ax), glm::dot(v, az)};
 }
 
@@ -369,7 +365,7 @@ bool RayEnter(const RoundedPolygon& region, const Vec2& p, const Vec2& d, float 
 }
 
 namespace {
-Hot Vec2 SupportOf(const WorldShape& a, const Vec2& u) {
+Vec2 SupportOf(const WorldShape& a, const Vec2& u) {
     const float len = glm::length(u);
     if (len <= 1e-9f) return a.center;
     const Vec2 dir = u / len;
@@ -379,7 +375,7 @@ Hot Vec2 SupportOf(const WorldShape& a, const Vec2& u) {
            a.axisZ * (a.half.y * sign(glm::dot(dir, a.axisZ)));
 }
 
-Hot Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separation, const WorldShape& b) {
+Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separation, const WorldShape& b) {
     const Vec2 p = SupportOf(a, -n) - n * separation;
     const float lo = std::max(a.yMin, b.yMin), hi = std::min(a.yMax, b.yMax);
     const float y = lo <= hi ? (lo + hi) * 0.5f : (a.centerY + b.centerY) * 0.5f;
@@ -388,7 +384,7 @@ Hot Vec3 HorizontalContactPoint(const WorldShape& a, const Vec2& n, float separa
 
 // The contact of A and B given H, where A's centre stands against the region in which A touches B
 // on the ground plane (with no extra distance): the nearer of that and the height gap wins.
-Hot Contact ContactFrom(const WorldShape& a, const WorldShape& b, const PlaneDistance& h) {
+Contact ContactFrom(const WorldShape& a, const WorldShape& b, const PlaneDistance& h) {
     const float above = a.yMin - b.yMax;  // A over B
     const float below = b.yMin - a.yMax;  // A under B
     const float v = std::max(above, below);
@@ -408,7 +404,7 @@ Hot Contact ContactFrom(const WorldShape& a, const WorldShape& b, const PlaneDis
 
 // The ground-plane measure of a circle A against B, or of anything against a circle B, that
 // ShapeContact needs: BoxOutline or CircleOutline with both radii taken off.
-Hot PlaneDistance CircleContactDistance(PlaneDistance outline, const WorldShape& a, const WorldShape& b) {
+PlaneDistance CircleContactDistance(PlaneDistance outline, const WorldShape& a, const WorldShape& b) {
     outline.distance -= a.radius + b.radius;
     return outline;
 }
@@ -429,10 +425,15 @@ Contact ShapeContact(const WorldShape& a, const WorldShape& b) {
     return ContactFrom(a, b, CircleContactDistance(outline, a, b));
 }
 
+bool SameOutline(const WorldShape& a, const WorldShape& b) {
+    return a.kind == b.kind && a.radius == b.radius && a.half == b.half && a.halfHeight == b.halfHeight &&
+           a.axisX == b.axisX;
+}
+
 namespace {
 // The margin by which the bounding test of a sweep grows B's outline: A's bounding circle, B's
 // radius, the extra distance, and room for rounding at the scene's scale.
-Hot float SweepGrow(const WorldShape& a, const WorldShape& b, float extra) {
+float SweepGrow(const WorldShape& a, const WorldShape& b, float extra) {
     const float ra = a.kind == ShapeKind::Box ? glm::length(a.half) : a.radius;
     const float scale = std::max(
         {1.0f, std::abs(a.center.x), std::abs(a.center.y), std::abs(b.center.x), std::abs(b.center.y)});
@@ -440,14 +441,13 @@ Hot float SweepGrow(const WorldShape& a, const WorldShape& b, float extra) {
 }
 
 // True when the span [min(u0, u1), max(u0, u1)] comes within GROW of [-half, half].
-Hot bool SpanMeets(float u0, float u1, float half, float grow) {
+bool SpanMeets(float u0, float u1, float half, float grow) {
     return !(std::min(u0, u1) > half + grow || std::max(u0, u1) < -half - grow);
 }
 
 // The fractions [ty0, ty1] of the move DY during which the height ranges of A and B, grown by
 // EXTRA, overlap; false when they never do.
-Hot bool HeightWindow(const WorldShape& a, float dy, const WorldShape& b, float extra, float& ty0,
-                      float& ty1) {
+bool HeightWindow(const WorldShape& a, float dy, const WorldShape& b, float extra, float& ty0, float& ty1) {
     const float lo = b.yMin - (a.yMax + extra), hi = b.yMax - (a.yMin - extra);
     ty0 = 0;
     ty1 = 1;
@@ -633,7 +633,8 @@ namespace {
             bestNormal = glm::normalize(origin + dir * tc - c);
         }
     }
-    if (best > maxDistance) return false;
+    // Nothing met leaves BEST infinite, which an endless ray must not take for a hit.
+    if (!(best < kInf) || best > maxDistance) return false;
     t = best;
     normal = bestNormal;
     return true;
@@ -681,7 +682,5 @@ bool RaycastShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, floa
     }
     return RaycastRound(s, origin, dir, maxDistance, t, normal);
 }
-
-#undef Hot
 
 }  // namespace engine::physics

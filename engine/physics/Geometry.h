@@ -78,7 +78,7 @@ struct Contact {
     Vec3 normal{1, 0, 0};
     Vec3 point{0, 0, 0};  // on the surface of B
 };
-// The contact of A and B as they stand (separation measured with EXTRA added to both).
+// The contact of A and B as they stand.
 Contact ShapeContact(const WorldShape& a, const WorldShape& b);
 
 // True when the bounds or the height ranges of A and B are further apart than GAP: then their
@@ -87,6 +87,24 @@ inline bool SurelyApart(const WorldShape& a, const WorldShape& b, float gap) {
     return a.bounds.min.x - b.bounds.max.x > gap || b.bounds.min.x - a.bounds.max.x > gap ||
            a.bounds.min.y - b.bounds.max.y > gap || b.bounds.min.y - a.bounds.max.y > gap ||
            a.yMin - b.yMax > gap || b.yMin - a.yMax > gap;
+}
+
+// The same shape moved by D.
+inline WorldShape Translated(WorldShape s, const Vec3& d) {
+    s.center += Vec2(d.x, d.z);
+    s.centerY += d.y;
+    s.yMin += d.y;
+    s.yMax += d.y;
+    s.bounds.min += Vec2(d.x, d.z);
+    s.bounds.max += Vec2(d.x, d.z);
+    return s;
+}
+// The same outline and height, wherever it stands.
+bool SameOutline(const WorldShape& a, const WorldShape& b);
+// A and B are within EXTRA of each other as they stand. Bounds further apart than EXTRA and a
+// rounding allowance surely keep them apart, whatever the rounding of the exact test.
+inline bool Touching(const WorldShape& a, const WorldShape& b, float extra) {
+    return !SurelyApart(a, b, extra + 1e-4f) && ShapeContact(a, b).separation <= extra;
 }
 
 // False when A, moved anywhere along DELTA on the ground plane, surely stays further than EXTRA

@@ -3,68 +3,89 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/Geometry.h"
 
 namespace engine::physics {
 
-// The colliders that move, one list per layer, each kept sorted by the left edge of the bounds so
-// that an area query is a binary search and a short scan in the lists of the layers asked for, and
-// the pair search sweeps only lists whose layers meet. Rebuilt every step from the last step's
-// order, which an insertion sort mends in about one pass while things move a little; cheap for the
-// few hundred movers of a match.
+// The colliders that move, one list per layer, each kept sorted by a key (the left edge of the
+// bounds when the list was built) so that an area query is a binary search and a short scan in
+// the lists of the layers asked for, and the pair search sweeps only lists whose layers meet.
+// Rebuilt every step from the last step's order, which an insertion sort mends in about one pass
+// while things move a little; cheap for the few hundred movers of a match.
+//
+// Between builds, Refresh keeps the lists truthful for queries: an entry whose collider moved a
+// little takes its new bounds in place (its key stays, and the list's reach grows to cover it);
+// one that jumped or changed layer gets a stray entry in the wide list until the next build.
 class MovingList {
 public:
     static constexpr float kWide = 4.0f;
+    // How far left of its key an entry may be refreshed in place; further, it becomes a stray.
+    static constexpr float kRefreshReach = 1.0f;
 
-    // Rebuilding: Begin, Set for every mover of this step (each slot once), Finish. Begin may be
-    // called again before Finish to start over.
+    struct Entry {
+        Aabb2 bounds;
+        float key;  // where the entry sorts: bounds.min.x when the lists were built
+        int slot;
+        uint32_t layerBit;
+    };
+    static int LayerOf(uint32_t layerBit) { return std::countr_zero(layerBit | 0x80000000u); }
+
+    // Rebuilding: Begin, Set for every mover of this step (each slot once), Finish.
     void Begin();
     void Set(int slot, const Aabb2& bounds, uint32_t layerBit);
     void Finish();
-    // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet AREA.
+    // Between builds: SLOT now has BOUNDS on layer LAYERBIT, whether it was listed or not. An entry
+    // it had under another layer or elsewhere stays, as a candidate that queries turn down.
+    void Refresh(int slot, const Aabb2& bounds, uint32_t layerBit);
+    // The entry that stands for SLOT now (after any Refresh), or nullptr.
+    const Entry* Find(int slot) const;
+
+    // Calls VISIT(slot) for every entry whose layers meet MASK and whose bounds meet AREA (a slot
+    // with a stray entry may come twice).
     template <class F>
     void Query(const Aabb2& area, uint32_t mask, F&& visit) const;
-    // Calls VISIT(slotA, slotB) once for every two items whose bounds, grown by MARGIN, meet and
+    // Calls VISIT(slotA, slotB) once for every two entries whose bounds, grown by MARGIN, meet and
     // whose layers are not kept apart by IGNORE (per layer, the bits of the layers it ignores).
     template <class F>
     void ForEachPair(float margin, const uint32_t* ignore, F&& visit) const;
-    // Calls VISIT(slot) once for every item whose layers meet MASK and whose bounds meet the ground
+    // Calls VISIT(slot) for every entry whose layers meet MASK and whose bounds meet the ground
     // track of ORIGIN + t * DIR for t in [0, MAXT] (MAXT may be infinite).
     template <class F>
     void Trace(const Vec2& origin, const Vec2& dir, float maxT, uint32_t mask, F&& visit) const;
 
-    struct Entry {
-        Aabb2 bounds;
-        int slot;
-        uint32_t layerBit;
-        int layer;
-    };
-    static int LayerOf(uint32_t layerBit) { return std::countr_zero(layerBit | 0x80000000u); }
+    // Breaks of the lists' own order and bookkeeping, one line each.
+    void Check(std::vector<std::string>& problems) const;
 
 private:
     void SetRarely(int slot, const Aabb2& bounds, uint32_t layerBit);
     // Calls VISIT(slot) for the entries of LIST whose bounds meet AREA.
     template <class F>
-    static void Scan(const std::vector<Entry>& list, float maxWidth, const Aabb2& area, F&& visit);
+    static void Scan(const std::vector<Entry>& list, float maxRight, float reachLeft, const Aabb2& area,
+                     F&& visit);
 
-    // What Set said of a slot, and when it was last in a list.
+    // What Set said of a slot, where it was listed, and where its entry stands now.
     struct SlotItem {
         Entry entry;
         uint32_t setIn = 0;     // the build that set it
-        uint32_t listedIn = 0;  // the last build that placed it in a list
+        uint32_t listedIn = 0;  // the last build that placed it in a layer list
+        uint32_t foundIn = 0;   // the build for which AT and INWIDE tell where its entry stands
+        int at = 0;
+        bool inWide = false;
     };
     struct Layer {
-        std::vector<Entry> entries;   // by bounds.min.x
+        std::vector<Entry> entries;   // by key, then slot
         std::vector<Entry> previous;  // the last build's entries (scratch)
-        float maxWidth = 0;           // widest entry along x: how far left of an area a match may start
+        float maxRight = 0;           // how far right of its key an entry reaches, at most
+        float reachLeft = 0;          // how far left of its key an entry reaches, at most
     };
 
     std::array<Layer, 32> byLayer;
     uint32_t layers = 0;          // every layer bit present, wide entries included
     uint32_t listed = 0;          // layers whose lists are not empty
-    std::vector<Entry> wide;      // wider than kWide along x (long sweeps, teleports): always scanned
+    std::vector<Entry> wide;      // wider than kWide (long sweeps, teleports) and strays: always scanned
     std::vector<SlotItem> items;  // by slot
     std::vector<int> fresh;       // slots set in this build that the last lists did not hold
     uint32_t build = 0, finished = 0;
@@ -79,16 +100,18 @@ inline void MovingList::Set(int slot, const Aabb2& bounds, uint32_t layerBit) {
     }
     // The common case: a member of the last lists, narrow as before.
     SlotItem& it = items[s];
-    it.entry = {bounds, slot, layerBit, LayerOf(layerBit)};
+    it.entry = {bounds, bounds.min.x, slot, layerBit};
     it.setIn = build;
 }
 
 template <class F>
-void MovingList::Scan(const std::vector<Entry>& list, float maxWidth, const Aabb2& area, F&& visit) {
+void MovingList::Scan(const std::vector<Entry>& list, float maxRight, float reachLeft, const Aabb2& area,
+                      F&& visit) {
     const Entry* const end = list.data() + list.size();
-    const Entry* it = std::lower_bound(list.data(), end, area.min.x - maxWidth,
-                                       [](const Entry& e, float x) { return e.bounds.min.x < x; });
-    for (; it != end && it->bounds.min.x <= area.max.x; ++it)
+    const Entry* it = std::lower_bound(list.data(), end, area.min.x - maxRight,
+                                       [](const Entry& e, float x) { return e.key < x; });
+    const float last = area.max.x + reachLeft;
+    for (; it != end && it->key <= last; ++it)
         if (it->bounds.Overlaps(area)) visit(it->slot);
 }
 
@@ -99,7 +122,7 @@ void MovingList::Query(const Aabb2& area, uint32_t mask, F&& visit) const {
         if ((e.layerBit & mask) && e.bounds.Overlaps(area)) visit(e.slot);
     for (uint32_t todo = listed & mask; todo; todo &= todo - 1) {
         const Layer& l = byLayer[static_cast<size_t>(std::countr_zero(todo))];
-        Scan(l.entries, l.maxWidth, area, visit);
+        Scan(l.entries, l.maxRight, l.reachLeft, area, visit);
     }
 }
 
@@ -112,10 +135,11 @@ void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) co
         const size_t na = a.entries.size();
         const uint32_t meets = ~ignore[la];
         if (meets & (1u << la)) {
-            // Within the layer: one sweep along x, each pair once.
+            // Within the layer: one sweep along the keys, each pair once.
             for (size_t i = 0; i < na; ++i) {
                 const Aabb2 area = ea[i].bounds.Expanded(margin);
-                for (size_t j = i + 1; j < na && ea[j].bounds.min.x <= area.max.x; ++j)
+                const float last = area.max.x + a.reachLeft;
+                for (size_t j = i + 1; j < na && ea[j].key <= last; ++j)
                     if (ea[j].bounds.Overlaps(area)) visit(ea[i].slot, ea[j].slot);
             }
         }
@@ -129,22 +153,23 @@ void MovingList::ForEachPair(float margin, const uint32_t* ignore, F&& visit) co
             size_t from = 0;
             for (size_t i = 0; i < na; ++i) {
                 const Aabb2 area = ea[i].bounds.Expanded(margin);
-                const float left = area.min.x - b.maxWidth;
-                while (from < nb && eb[from].bounds.min.x < left) ++from;
-                for (size_t j = from; j < nb && eb[j].bounds.min.x <= area.max.x; ++j)
+                const float left = ea[i].key - a.reachLeft - margin - b.maxRight;
+                while (from < nb && eb[from].key < left) ++from;
+                const float last = area.max.x + b.reachLeft;
+                for (size_t j = from; j < nb && eb[j].key <= last; ++j)
                     if (eb[j].bounds.Overlaps(area)) visit(ea[i].slot, eb[j].slot);
             }
         }
     }
     for (size_t a = 0; a < wide.size(); ++a) {
-        const uint32_t meets = ~ignore[wide[a].layer];
+        const uint32_t meets = ~ignore[LayerOf(wide[a].layerBit)];
         const Aabb2 area = wide[a].bounds.Expanded(margin);
         for (size_t b = a + 1; b < wide.size(); ++b)
             if ((wide[b].layerBit & meets) && wide[b].bounds.Overlaps(area))
                 visit(wide[a].slot, wide[b].slot);
         for (uint32_t todo = listed & meets; todo; todo &= todo - 1) {
             const Layer& l = byLayer[static_cast<size_t>(std::countr_zero(todo))];
-            Scan(l.entries, l.maxWidth, area, [&](int slot) { visit(wide[a].slot, slot); });
+            Scan(l.entries, l.maxRight, l.reachLeft, area, [&](int slot) { visit(wide[a].slot, slot); });
         }
     }
 }

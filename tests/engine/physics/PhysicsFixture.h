@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -47,10 +48,17 @@ protected:
             for (int b = 0; b < 32; ++b) Physics::IgnoreLayerCollision(a, b, false);
         Physics::autoSimulation = true;
     }
-    void TearDown() override { World::Reset(); }
+    void TearDown() override {
+        EXPECT_EQ(PhysicsWorld::Get().Validate(), "");
+        World::Reset();
+    }
 
+    // Frames of DT; the world's invariants must hold after each.
     static void Step(int frames = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < frames; ++i) World::Get().Step(dt);
+        for (int i = 0; i < frames; ++i) {
+            World::Get().Step(dt);
+            ASSERT_EQ(PhysicsWorld::Get().Validate(), "") << "after frame " << i + 1 << " of " << frames;
+        }
     }
 
     Node* Wall(const std::string& name, const Vec3& pos, const Vec3& size, float yaw = 0) {

@@ -72,6 +72,22 @@ TEST_F(QueryTest, RaycastAllIsNearestFirstAndSeesMovedAndNewColliders) {
     EXPECT_EQ(all[2].collider->node().name(), "Wall");
 }
 
+TEST_F(QueryTest, EndlessRayPassingOverRoundCollidersSeesNothing) {
+    // Their ground tracks cross, so both are looked at; a miss must not read as a hit at infinity.
+    Node* post = Node::Create("Post");
+    post->SetPosition({0, 1, 10});
+    post->AddComponent<CapsuleCollider>();
+    Ball("Orb", {3, 1, 10}, 0.5f);
+    Step();
+    for (int steps : {1, 12}) {  // moving, then settled
+        SCOPED_TRACE(steps);
+        Step(steps);
+        EXPECT_FALSE(Physics::Raycast({-5, 3, 10}, {1, 0, 0}, Physics::Infinity, 1));
+        EXPECT_TRUE(Physics::RaycastAll({-5, 3, 10}, {1, 0, 0}, Physics::Infinity, 1).empty());
+        EXPECT_TRUE(Physics::Raycast({-5, 1, 10}, {1, 0, 0}, Physics::Infinity, 1));
+    }
+}
+
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersInWorldOrder) {
     const auto near = Physics::OverlapSphere({0, 1.7f, 3}, 1.6f, ~0);
     ASSERT_EQ(near.size(), 2u);
