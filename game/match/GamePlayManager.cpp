@@ -1,10 +1,90 @@
 #include "game/match/GamePlayManager.h"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "game/ai/NPCCharacter.h"
 #include "game/combat/DropItem.h"
 #include "game/combat/PlayCharacter.h"
+#include "game/core/TimeManager.h"
+#include "game/data/TableManager.h"
+#include "game/input/PlayController.h"
 #include "game/match/GameManager.h"
 #include "game/match/StageInfo.h"
 #include "game/match/StageList.h"
+#include "game/matchinfo/GamePlayConfig.h"
+#include "game/presentation/CharacterList.h"
+#include "game/presentation/SoundManager.h"
+#include "game/profile/UserDataManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/FBInit.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPlay.h"
+#include "game/ui/UIPopupManager.h"
+
+namespace {
+UIPlay* Hud() {
+    UIManager* ui = UIManager::instance();
+    return ui ? ui->GetPlayUI() : nullptr;
+}
+
+UIPopupManager* Popups() {
+    UIManager* ui = UIManager::instance();
+    return ui ? ui->GetPopup() : nullptr;
+}
+
+void SetPauseFlag(bool enable) {
+    if (UIPlay* hud = Hud()) hud->SetGamePauseFlag(enable);
+}
+
+void ShowLoadingCover(bool enable) {
+    if (UIPopupManager* popups = Popups()) popups->ShowLoadingUI2(enable);
+}
+
+void PlayMusic() {
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGPlay();
+}
+
+template <class List>
+void Remove(List& list, const PlayCharacter* character) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [character](auto& r) { return r.get() == character; }),
+        list.end());
+}
+
+// Takes a random entry out of POSITIONS; the origin when none is left.
+engine::Vec3 TakeRandom(std::vector<engine::Vec3>& positions) {
+    if (positions.empty()) return {0, 0, 0};
+    int at = engine::Random::Range(0, static_cast<int>(positions.size()));
+    engine::Vec3 p = positions[static_cast<size_t>(at)];
+    positions.erase(positions.begin() + at);
+    return p;
+}
+
+// The nearest of CANDIDATES that passes KEEP, at a straight-line distance d <= MAXDISTANCE and
+// d < 1000; the first found wins a tie.
+template <class Keep>
+PlayCharacter* Nearest(const std::vector<engine::Ref<PlayCharacter>>& candidates, const PlayCharacter& me,
+                       float maxDistance, Keep keep) {
+    PlayCharacter* best = nullptr;
+    float bestDistance = 1000.0f;
+    engine::Vec3 from = me.node().position();
+    for (const auto& ref : candidates) {
+        PlayCharacter* c = ref.get();
+        if (!c || c == &me || !keep(*c)) continue;
+        float d = glm::length(c->node().position() - from);
+        if (d <= maxDistance && d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+}  // namespace
 
 void GamePlayManager::Init() {
     IMatchRules::Install(this);
@@ -16,180 +96,638 @@ void GamePlayManager::OnDestroy() {
 }
 
 PlayCharacter* GamePlayManager::GetMyCharacter() {
-    // TODO(impl)
     return CharacterMy.get();
 }
+
+// --- Starting a step
 
 void GamePlayManager::StartPlay(int selectStageNo, int stageStep) {
     currentStageNo = selectStageNo;
     currentStageStep = stageStep;
-    // TODO(impl) the rest of the step's start
+    respawnEnable = true;
+
+    TableManager* tables = TableManager::instance();
+    const TableStageInfo* row = tables ? tables->GetStageInfo(selectStageNo, stageStep) : nullptr;
+    if (!row) {
+        engine::Log::Error("StartPlay: no stage " + std::to_string(selectStageNo) + " step " +
+                           std::to_string(stageStep));
+        return;
+    }
+    if (StageList* stages = StageList::instance()) stages->LoadStage(row->MapIndex);
+
+    GamePlayInfo info;
+    info.gameMode = GameMode::Collectors;
+    info.startPlayerCount = row->EnemyCount;
+    info.totalPlayerCount = row->TotalEnemyCount;
+    UserDataManager* profile = UserDataManager::instance();
+    GamePlayCharacterInfo& my = info.characterMy;
+    my.team = PlayerID::blue;
+    my.playerIndex = 0;
+    my.heightLock = true;
+    if (profile) {
+        my.grade = profile->GetGrade();
+        my.nickName = profile->GetNickName();
+        my.characterNo = profile->GetCurrentCharacterNo();
+        const UserCharacterInfo* owned = profile->GetCharacterInfo(my.characterNo);
+        my.abilityInfo.CharacterLv = owned ? owned->lv : 1;
+    }
+    activeCharacterCount = info.startPlayerCount;
+
+    for (int i = 1; i < row->EnemyCount; ++i) {
+        GamePlayCharacterInfo rival = CreateEnemyInfo(my.grade);
+        rival.playerIndex = i;
+        if (const TableCharacterEnemyInfo* alloc = tables->GetEnemyAllocInfo(selectStageNo, stageStep))
+            rival.abilityInfo = *alloc;
+        info.characterListEnemy.push_back(rival);
+    }
+    GameInit(info);
 }
 
 GamePlayCharacterInfo GamePlayManager::CreateEnemyInfo(int grade) {
-    // TODO(impl)
-    (void)grade;
-    return {};
+    GamePlayCharacterInfo info;
+    // A handful of draws without repeats; the last one stands. With fewer fighter kinds than
+    // draws, the draws stop when every kind has been drawn.
+    CharacterList* catalogue = CharacterList::instance();
+    int kinds = catalogue ? static_cast<int>(catalogue->characterList.size()) : 0;
+    std::vector<int> candidates;
+    for (int no = 1; no <= kinds; ++no) candidates.push_back(no);
+    int draws = engine::Random::Range(3, 6);
+    for (int k = 0; k < draws && !candidates.empty(); ++k) {
+        int at = engine::Random::Range(0, static_cast<int>(candidates.size()));
+        info.characterNo = candidates[static_cast<size_t>(at)];
+        candidates.erase(candidates.begin() + at);
+    }
+
+    TableManager* tables = TableManager::instance();
+    int levels = tables ? static_cast<int>(tables->LvExpList.size()) : 0;
+    int low = std::max(1, grade - 10);
+    int high = std::min(grade + 10, levels);
+    info.grade = high > low ? engine::Random::Range(low, high) : low;
+    info.nickName = tables ? tables->GetNickName() : std::string();
+    info.team = PlayerID::red;
+    info.heightLock = true;
+    return info;
+}
+
+PlayCharacter* GamePlayManager::CreateRival(const GamePlayCharacterInfo& info) {
+    engine::Node* parent = CharacterRed.get();
+    engine::Node* node = engine::Node::Create("Character_" + std::to_string(info.playerIndex), parent);
+    auto* rival = node->AddComponent<PlayCharacter>();
+    rival->SetCharacterInfo(info);
+    rival->CreateCharacter(true);
+    rival->ResetCharacter(currentStageStep == 1);
+    return rival;
+}
+
+void GamePlayManager::AddToLists(PlayCharacter* character, bool rival) {
+    engine::Ref<PlayCharacter> ref(character);
+    if (rival) characterListRed.push_back(ref);
+    characterListLive.push_back(ref);
+    characterListAll.push_back(ref);
+    characterListPlayer.push_back(ref);
 }
 
 void GamePlayManager::GameInit(const GamePlayInfo& info) {
-    // TODO(impl)
-    (void)info;
+    gameInfo = info;
+    currentState = GamePlayState::ready;
+    characterListRed.clear();
+    characterListLive.clear();
+    characterListAll.clear();
+    characterListPlayer.clear();
+
+    PlayCharacter* my = GetMyCharacter();
+    if (my) {
+        my->node().SetActive(false);
+        AddToLists(my, false);
+        if (currentStageStep == 1)
+            my->SetCharacterInfo(info.characterMy);
+        else
+            my->SetHeightLock(true);
+    }
+
+    if (engine::Node* red = CharacterRed.get())
+        for (int i = red->childCount() - 1; i >= 0; --i) engine::DestroyImmediate(red->child(i));
+    for (const GamePlayCharacterInfo& entry : info.characterListEnemy) {
+        PlayCharacter* rival = CreateRival(entry);
+        rival->node().SetActive(false);
+        AddToLists(rival, true);
+    }
+
+    // NPC fighters follow the starting rivals; late rivals are numbered above all of them.
+    characterListNPC.clear();
+    if (StageInfo* stage = CurrentStage()) characterListNPC = stage->GetNPCList();
+    int npcNumber = static_cast<int>(info.characterListEnemy.size()) + 1;
+    for (const auto& ref : characterListNPC) {
+        PlayCharacter* npc = ref.get();
+        if (!npc) continue;
+        if (auto* neutral = dynamic_cast<NPCCharacter*>(npc)) neutral->SetNPCCharacterInfo(npcNumber);
+        ++npcNumber;
+        npc->node().SetActive(false);
+        characterListAll.push_back(ref);
+    }
+    nextLateNumber = npcNumber;
+
+    startRecording = gameEndReady = gameEndAlmost = false;
+    if (currentStageStep == 1) {
+        myKillCount = 0;
+        resultRank.clear();
+    }
+    sendRank = recvRank = false;
+    dieCharacterCount = 0;
+
+    if (UIManager* ui = UIManager::instance()) ui->InitPlay();
+    if (my && currentStageStep == 1) {
+        my->CreateCharacter(true);
+        my->ResetCharacter(true);
+    }
+
+    PlayReady();
+    PlayMusic();
+    if (FBInit* analytics = FBInit::instance())
+        analytics->LogEvent("GameStart", std::nullopt, {{"StageNo", std::to_string(currentStageNo)}});
 }
 
 void GamePlayManager::PlayReady() {
-    // TODO(impl)
+    StageInfo* stage = CurrentStage();
+    std::vector<engine::Vec3> spawns;
+    if (stage) spawns = stage->GetPlayerSpawnZoneList(static_cast<int>(characterListRed.size()) + 1);
+    if (PlayCharacter* my = GetMyCharacter()) {
+        my->node().SetActive(true);
+        my->node().SetPosition(TakeRandom(spawns));
+    }
+    for (const auto& rival : characterListRed) {
+        if (!rival) continue;
+        rival->node().SetActive(true);
+        rival->node().SetPosition(TakeRandom(spawns));
+    }
+
+    std::vector<engine::Vec3> npcSpawns;
+    if (stage) npcSpawns = stage->GetNPCSpawnZoneList(static_cast<int>(characterListNPC.size()));
+    for (const auto& npc : characterListNPC) {
+        if (!npc) continue;
+        npc->node().SetActive(true);
+        npc->node().SetPosition(TakeRandom(npcSpawns));
+    }
+
+    if (stage) stage->StartPlay();
+    if (PlayCharacter* my = GetMyCharacter()) my->SetCamera();
+    if (startGameWaitCo) StopRoutine(startGameWaitCo);
+    startGameWaitCo = StartRoutine(StartGameWait());
+}
+
+engine::Routine GamePlayManager::StartGameWait() {
+    if (UIPlay* hud = Hud()) {
+        hud->ResetPlayUI();
+        hud->SetReady(1);
+    }
+    PlayCharacter* my = GetMyCharacter();
+    if (my) {
+        my->Stop();
+        my->Show();
+    }
+    for (const auto& npc : characterListNPC)
+        if (npc) npc->Show();
+    for (const auto& rival : characterListRed)
+        if (rival) rival->Show();
+    co_await engine::Wait(1.0f);
+
+    if (UIPlay* hud = Hud()) hud->SetAliveCount(gameInfo.totalPlayerCount - dieCharacterCount);
+    if (SoundManager* sound = SoundManager::instance(); sound && StartGameClip)
+        sound->PlayEffectSound(StartGameClip, 0);
+    if (UIPlay* hud = Hud()) hud->SetReady(2);
+    co_await engine::Wait(1.0f);
+
+    if (UIPlay* hud = Hud()) {
+        hud->SetReady(3);
+        hud->ShowGameTime();
+    }
+    currentState = GamePlayState::play;
+    if (PlayController* controls = PlayController::instance(); controls && GetMyCharacter())
+        controls->SetCharacter(GetMyCharacter());
+    // A snapshot: a fighter's readying must not disturb the walk.
+    std::vector<engine::Ref<PlayCharacter>> all = characterListAll;
+    for (const auto& ref : all) {
+        PlayCharacter* c = ref.get();
+        if (!c) continue;
+        c->Ready(c != GetMyCharacter());
+    }
+    gameStart = true;
+    RestartSpawnCheck();
+}
+
+void GamePlayManager::RestartSpawnCheck() {
+    if (spawnCheckCo) StopRoutine(spawnCheckCo);
+    spawnCheckCo = StartRoutine(SpawnCheck());
+}
+
+engine::Routine GamePlayManager::SpawnCheck() {
+    for (;;) {
+        co_await engine::Wait(1.0f);
+        if (activeCharacterCount < gameInfo.totalPlayerCount &&
+            static_cast<int>(characterListLive.size()) < gameInfo.startPlayerCount)
+            CreateNewCharacter();
+    }
 }
 
 void GamePlayManager::CreateNewCharacter() {
-    // TODO(impl)
+    TableManager* tables = TableManager::instance();
+    UserDataManager* profile = UserDataManager::instance();
+    GamePlayCharacterInfo info = CreateEnemyInfo(profile ? profile->GetCharacterLvAvg() : 1);
+    if (tables)
+        if (const TableCharacterEnemyInfo* alloc =
+                tables->GetEnemyAllocInfo(currentStageNo, currentStageStep))
+            info.abilityInfo = *alloc;
+    // Late rivals are numbered above every number in use (NPC fighters included).
+    info.playerIndex = std::max(nextLateNumber, activeCharacterCount + 1);
+    nextLateNumber = info.playerIndex + 1;
+
+    PlayCharacter* rival = CreateRival(info);
+    rival->node().SetActive(true);
+    AddToLists(rival, true);
+    if (StageInfo* stage = CurrentStage()) rival->node().SetPosition(stage->GetPlayerSpawnPostion());
+    rival->Show();
+    rival->Ready(true);
+    activeCharacterCount += 1;
 }
 
+// --- Deaths and the end of a step
+
 void GamePlayManager::Die(PlayCharacter& character, int enemy) {
-    // TODO(impl)
-    (void)character;
-    (void)enemy;
+    if (gameInfo.gameMode != GameMode::Collectors) return;
+    Remove(characterListLive, &character);
+    bool victimIsNPC = character.GetTeamSide() == PlayerID::npc;
+
+    PlayCharacter* killer = nullptr;
+    if (enemy == 0) {
+        killer = GetMyCharacter();
+        myKillCount += 1;
+    } else if (enemy > 0) {
+        for (const auto& rival : characterListRed)
+            if (rival && rival->GetPlayerIndex() == enemy) {
+                killer = rival.get();
+                break;
+            }
+    }
+    std::string victimName = character.GetCharacterInfo().nickName;
+    if (killer && !victimIsNPC)
+        if (UIPlay* hud = Hud()) hud->SetKillInfo(killer->GetCharacterInfo().nickName, victimName);
+
+    if (&character == GetMyCharacter()) {
+        myRank = gameInfo.totalPlayerCount - dieCharacterCount;
+        CheckRespawn();
+        return;
+    }
+
+    dieCharacterCount += 1;
+    if (UIPlay* hud = Hud()) hud->SetAliveCount(gameInfo.totalPlayerCount - dieCharacterCount);
+    if (characterListLive.size() == 1) {
+        GameEnd(true);
+        return;
+    }
+
+    if (victimIsNPC) {
+        Remove(characterListNPC, &character);
+    } else {
+        Remove(characterListAll, &character);
+        Remove(characterListPlayer, &character);
+    }
+    engine::Destroy(&character.node());
+    if (enemy == 0 && !victimIsNPC)
+        if (UIPlay* hud = Hud(); hud && GetMyCharacter())
+            hud->SetKillUserInfo(GetMyCharacter()->GetCharacterInfo().nickName, victimName);
+}
+
+void GamePlayManager::CheckRespawn() {
+    if (!respawnEnable || characterListLive.size() < 2) {
+        GameEnd(false);
+        return;
+    }
+    respawnEnable = false;
+    SetPauseFlag(false);
+    UIPopupManager* popups = Popups();
+    engine::Ref<GamePlayManager> self(this);
+    auto answer = [self](int result) {
+        if (!self) return;
+        SetPauseFlag(true);
+        if (result == 1) {
+            if (UserDataManager* profile = UserDataManager::instance()) profile->UseKey(1);
+            if (PlayCharacter* my = self->GetMyCharacter()) my->Respawn(true);
+        } else {
+            self->GameEnd(false);
+        }
+    };
+    if (popups)
+        popups->OpenPopup_Respawn(1, 0, answer);
+    else
+        answer(0);  // no popup to ask with: the offer cannot be taken
 }
 
 void GamePlayManager::Respawned(PlayCharacter& character) {
-    // TODO(impl)
-    (void)character;
+    engine::Ref<PlayCharacter> ref(&character);
+    if (std::none_of(characterListLive.begin(), characterListLive.end(),
+                     [&](auto& r) { return r.get() == &character; }))
+        characterListLive.push_back(ref);
 }
 
 void GamePlayManager::GameEnd(bool clear) {
-    // TODO(impl)
-    (void)clear;
+    if (characterListLive.size() == 1) {
+        if (StageInfo* stage = CurrentStage()) stage->EndPlay();
+        for (const auto& c : characterListLive)
+            if (c) c->Stop();
+    }
+    if (currentState == GamePlayState::gameend) return;
+    currentState = GamePlayState::gameend;
+
+    if (clear) {
+        if (UIPopupManager* popups = Popups()) popups->ClosePopup_Respawn();
+        resultRank.push_back(1);
+    } else {
+        resultRank.push_back(myRank);
+    }
+    CalculateGameResult(clear);
+    if (UIPlay* hud = Hud()) hud->ResetPlayUI();
+
+    if (!clear) {
+        StartRoutine(ShowGameResult());
+        return;
+    }
+
+    UserDataManager* profile = UserDataManager::instance();
+    // Progress only moves forward: a replay of an earlier stage leaves the campaign where it is.
+    bool campaignStage = profile && currentStageNo == profile->GetCurrentStageNo();
+    if (campaignStage && profile->GetCurrentStageStep() < currentStageStep)
+        profile->SetCurrentStageStep(currentStageStep);
+    currentStageStep += 1;
+
+    TableManager* tables = TableManager::instance();
+    if (tables && tables->GetStageInfo(currentStageNo, currentStageStep)) {
+        SetPauseFlag(false);
+        StartRoutine(OpenNextStepAfter(1.0f));
+        return;
+    }
+    if (campaignStage) {
+        profile->SetCurrentStageNo(currentStageNo + 1);
+        profile->SetCurrentStageStep(0);
+    }
+    if (GameManager* flow = GameManager::instance()) flow->SetVictory();
+    StartRoutine(ShowGameResult());
 }
 
-void GamePlayManager::RunNextStep() {
-    // TODO(impl)
+engine::Routine GamePlayManager::OpenNextStepAfter(float seconds) {
+    co_await engine::Wait(seconds);
+    TableManager* tables = TableManager::instance();
+    int steps = tables ? tables->GetStageStepCount(currentStageNo) : 0;
+    if (UIPopupManager* popups = Popups()) popups->OpenPopup_StageNextStep(currentStageStep, steps);
 }
 
-void GamePlayManager::EnterNextStep() {
-    // TODO(impl)
-}
-
-void GamePlayManager::CheckHealer() {
-    // TODO(impl)
-}
-
-void GamePlayManager::CheckAbility() {
-    // TODO(impl)
-}
-
-void GamePlayManager::ExitPlay() {
-    // TODO(impl) count-down, interstitial, clearing the match
-    if (GameManager* flow = GameManager::instance()) flow->GameEnd();
-}
-
-void GamePlayManager::SelectMySkill(SkillType skill) {
-    // TODO(impl)
-    (void)skill;
-}
-
-void GamePlayManager::SetAICharacterPause(bool flag) {
-    // TODO(impl)
-    (void)flag;
-}
+// --- Results and rewards
 
 void GamePlayManager::CalculateGameResult(bool clear) {
-    // TODO(impl)
     (void)clear;
-}
+    UserDataManager* profile = UserDataManager::instance();
+    GamePlayConfig* config = GamePlayConfig::instance();
+    TableManager* tables = TableManager::instance();
 
-int GamePlayManager::CompareScoreByGem(const PlayCharacter& a, const PlayCharacter& b) {
-    // TODO(impl)
-    (void)a;
-    (void)b;
-    return -1;
-}
+    GameResultInfo result;
+    PlayCharacter* my = GetMyCharacter();
+    result.myCharacterNo = my ? my->GetCharacterNo() : 0;
+    result.rank = resultRank.empty() ? 0 : resultRank.back();
+    result.killCount = myKillCount;
+    result.prevGrade = profile ? profile->GetGrade() : 0;
+    result.prevExp = profile ? profile->GetExp() : 0;
+    result.recording = startRecording;
 
-int GamePlayManager::CompareScoreByKill(const PlayCharacter& a, const PlayCharacter& b) {
-    // TODO(impl)
-    (void)a;
-    (void)b;
-    return -1;
+    // The record shows the whole run; the profile is paid only this step's reward, so each step
+    // of a run is paid once.
+    int stepGold = 0, stepExp = 0, stepKey = 0;
+    for (size_t i = 0; i < resultRank.size(); ++i) {
+        const GamePlayConfig::GameRewardInfo* reward =
+            config ? config->GetRewardInfo(resultRank[i]) : nullptr;
+        if (!reward) continue;
+        result.gold += reward->rewardGold;
+        result.exp += reward->rewardExp;
+        result.keyAmount += reward->rewardKey;
+        if (i + 1 == resultRank.size()) {
+            stepGold = reward->rewardGold;
+            stepExp = reward->rewardExp;
+            stepKey = reward->rewardKey;
+        }
+    }
+
+    if (profile) {
+        if (stepGold > 0) profile->AddGold(stepGold);
+        // Keys go only toward the current chest, and only once its wait is over.
+        const TableChestInfo* chest = tables ? tables->GetChestInfo(profile->GetChestStep()) : nullptr;
+        int now = 0;
+        if (TimeManager* clock = TimeManager::instance()) now = clock->GetCurrentTime();
+        int held = profile->GetKey();
+        if (chest && profile->GetChestOpenTime() + chest->waitTime - now <= 0 && held < chest->needKey &&
+            result.keyAmount > 0) {
+            int room = chest->needKey - held;
+            result.keyAmount = std::min(result.keyAmount, room);
+            int paid = std::min(stepKey, room);
+            if (paid > 0) profile->AddKey(paid);
+        }
+        if (stepExp > 0) {
+            profile->AddExp(stepExp);
+            profile->UpgradeGrade();
+        }
+    }
+    gameResultInfo = result;
+
+    if (FBInit* analytics = FBInit::instance())
+        analytics->LogEvent("GameResult", std::nullopt,
+                            {{"StageNo", std::to_string(currentStageNo)},
+                             {"Step", std::to_string(currentStageStep)},
+                             {"Rank", std::to_string(result.rank)}});
 }
 
 engine::Routine GamePlayManager::ShowGameResult() {
-    // TODO(impl)
-    co_return;
+    SetPauseFlag(false);
+    co_await engine::Wait(1.0f);
+    if (UserDataManager* profile = UserDataManager::instance()) profile->UpdateBattleCount();
+    if (SoundManager* sound = SoundManager::instance()) sound->StopBG();
+    if (UIPlay* hud = Hud()) hud->ReadyGameResult();
+    if (AdManager* ads = AdManager::instance()) ads->ShowInterstitial([](int) {});
+    if (UIPopupManager* popups = Popups()) popups->OpenPopup_GameResult(gameResultInfo);
 }
 
+int GamePlayManager::CompareScoreByGem(const PlayCharacter& a, const PlayCharacter& b) {
+    return a.GetCurrentGemItemCount() >= b.GetCurrentGemItemCount() ? -1 : 1;
+}
+
+int GamePlayManager::CompareScoreByKill(const PlayCharacter& a, const PlayCharacter& b) {
+    return a.GetKillCount() >= b.GetKillCount() ? -1 : 1;
+}
+
+// --- The town between steps
+
+void GamePlayManager::RunNextStep() {
+    nextStepIng = false;
+    if (PlayCharacter* my = GetMyCharacter()) my->node().SetActive(false);
+    ShowLoadingCover(true);
+    StartRoutine(LoadTownAfter(0.5f));
+}
+
+engine::Routine GamePlayManager::LoadTownAfter(float seconds) {
+    co_await engine::Wait(seconds);
+    ShowLoadingCover(false);
+    LoadTown();
+}
+
+void GamePlayManager::LoadTown() {
+    if (UIPlay* hud = Hud()) hud->ResetPlayUI();
+    StageInfo* town = nullptr;
+    if (StageList* stages = StageList::instance()) {
+        stages->ClearStage();
+        town = stages->LoadTownStage();
+    }
+    currentState = GamePlayState::ready;
+    PlayCharacter* my = GetMyCharacter();
+    if (my) my->SetHeightLock(false);
+    startRecording = gameEndReady = gameEndAlmost = false;
+    isHealAdsEnable = isAbilityAdsEnable = true;
+    if (my) {
+        std::vector<engine::Vec3> spawns;
+        if (town) spawns = town->GetPlayerSpawnZoneList(1);
+        my->node().SetPosition(spawns.empty() ? engine::Vec3{0, 0, 0} : spawns.front());
+        my->node().SetActive(true);
+        my->Show();
+        my->SetCamera();
+        my->Ready(false);
+    }
+    if (UIPlay* hud = Hud()) hud->ShowTownUI(true);
+    PlayMusic();
+}
+
+void GamePlayManager::OfferTownAd(int kind, bool& offerOpen) {
+    if (!offerOpen) return;
+    offerOpen = false;
+    if (PlayCharacter* my = GetMyCharacter()) my->OnStand();
+    SetPauseFlag(false);
+    PlayController* controls = PlayController::instance();
+    if (controls) {
+        controls->Stop();
+        controls->SetEnable(false);
+    }
+    engine::Ref<GamePlayManager> self(this);
+    auto answer = [self, kind](int result) {
+        if (!self) return;
+        SetPauseFlag(true);
+        if (PlayController* c = PlayController::instance()) c->SetEnable(true);
+        PlayCharacter* my = self->GetMyCharacter();
+        if (result == 1) {
+            if (my && kind == 1) my->RefillHPFull();
+            if (my && kind == 2) my->ShowSelectSkill();
+        } else {
+            // Declined or failed: touching the stand again asks again.
+            (kind == 1 ? self->isHealAdsEnable : self->isAbilityAdsEnable) = true;
+        }
+    };
+    if (UIPopupManager* popups = Popups())
+        popups->OpenPopup_RewardAds(kind, answer);
+    else
+        answer(0);
+}
+
+void GamePlayManager::CheckHealer() {
+    OfferTownAd(1, isHealAdsEnable);
+}
+
+void GamePlayManager::CheckAbility() {
+    OfferTownAd(2, isAbilityAdsEnable);
+}
+
+void GamePlayManager::EnterNextStep() {
+    if (nextStepIng) return;
+    nextStepIng = true;
+    ShowLoadingCover(true);
+    StartRoutine(StartNextStepAfter(0.5f));
+}
+
+engine::Routine GamePlayManager::StartNextStepAfter(float seconds) {
+    co_await engine::Wait(seconds);
+    ShowLoadingCover(false);
+    StartPlay(currentStageNo, currentStageStep);
+}
+
+// --- Leaving, clearing, pausing
+
+void GamePlayManager::ExitPlay() {
+    if (startGameWaitCo) StopRoutine(startGameWaitCo);
+    if (AdManager* ads = AdManager::instance()) ads->ShowInterstitial([](int) {});
+    ClearGameData();
+    if (GameManager* flow = GameManager::instance()) flow->GameEnd();
+}
+
+void GamePlayManager::ClearGameData() {
+    if (UIPlay* hud = Hud()) hud->ResetPlayUI();
+    std::vector<engine::Ref<PlayCharacter>> live = characterListLive;
+    for (const auto& ref : live) {
+        PlayCharacter* c = ref.get();
+        if (!c) continue;
+        c->Clear();
+        if (c != GetMyCharacter()) engine::Destroy(&c->node());
+    }
+    if (StageList* stages = StageList::instance()) stages->ClearStage();
+    characterListRed.clear();
+    characterListLive.clear();
+    if (PlayController* controls = PlayController::instance()) controls->Stop();
+    if (spawnCheckCo) StopRoutine(spawnCheckCo);
+}
+
+void GamePlayManager::SelectMySkill(SkillType skill) {
+    if (PlayCharacter* my = GetMyCharacter()) my->UseSkill(skill);
+}
+
+void GamePlayManager::SetAICharacterPause(bool flag) {
+    if (StageInfo* stage = CurrentStage()) stage->SetPause(flag);
+    for (const auto& c : characterListLive)
+        if (c) c->SetAIPause(flag);
+    if (flag) {
+        if (spawnCheckCo) StopRoutine(spawnCheckCo);
+    } else {
+        RestartSpawnCheck();
+    }
+}
+
+// --- Queries
+
 PlayCharacter* GamePlayManager::GetPlayCharacter(int index) {
-    // TODO(impl)
-    (void)index;
+    for (const auto& c : characterListAll)
+        if (c && c->GetPlayerIndex() == index) return c.get();
     return nullptr;
 }
 
 PlayCharacter* GamePlayManager::GetNearestCharacter(PlayCharacter& me, float maxDistance) {
-    // TODO(impl)
-    (void)me;
-    (void)maxDistance;
-    return nullptr;
+    if (!gameStart) return nullptr;
+    return Nearest(characterListLive, me, maxDistance,
+                   [](const PlayCharacter& c) { return c.IsDetectable(); });
 }
 
 PlayCharacter* GamePlayManager::GetNearestCharacterOnly(PlayCharacter& me, float maxDistance) {
-    // TODO(impl)
-    (void)me;
-    (void)maxDistance;
-    return nullptr;
+    if (!gameStart) return nullptr;
+    return Nearest(characterListLive, me, maxDistance, [](const PlayCharacter& c) {
+        return c.IsDetectable() && c.GetTeamSide() != PlayerID::npc;
+    });
 }
 
 PlayCharacter* GamePlayManager::GetMaxGemCharacter(PlayCharacter& me) {
-    // TODO(impl)
-    (void)me;
-    return nullptr;
+    return Nearest(characterListPlayer, me, std::numeric_limits<float>::max(),
+                   [](const PlayCharacter& c) { return c.GetCurrentGemItemCount() > 4 && c.IsDetectable(); });
 }
 
 ::DropItem* GamePlayManager::GetNearestGem(const engine::Vec3& pos, float maxDistance) {
-    // TODO(impl)
-    (void)pos;
-    (void)maxDistance;
-    return nullptr;
+    if (!gameStart) return nullptr;
+    StageInfo* stage = CurrentStage();
+    return stage ? stage->GetNearestGem(pos, maxDistance) : nullptr;
 }
 
 IArenaRules* GamePlayManager::GetCurrentStage() {
-    // TODO(impl)
-    return nullptr;
+    return CurrentStage();
 }
 
-void GamePlayManager::CheckRespawn() {
-    // TODO(impl)
-}
-
-void GamePlayManager::LoadTown() {
-    // TODO(impl)
-}
-
-void GamePlayManager::ClearGameData() {
-    // TODO(impl)
-}
-
-engine::Routine GamePlayManager::StartGameWait() {
-    // TODO(impl)
-    co_return;
-}
-
-engine::Routine GamePlayManager::SpawnCheck() {
-    // TODO(impl)
-    co_return;
-}
-
-engine::Routine GamePlayManager::OpenNextStepAfter(float seconds) {
-    // TODO(impl)
-    (void)seconds;
-    co_return;
-}
-
-engine::Routine GamePlayManager::LoadTownAfter(float seconds) {
-    // TODO(impl)
-    (void)seconds;
-    co_return;
-}
-
-engine::Routine GamePlayManager::StartNextStepAfter(float seconds) {
-    // TODO(impl)
-    (void)seconds;
-    co_return;
+StageInfo* GamePlayManager::CurrentStage() const {
+    StageList* stages = StageList::instance();
+    return stages ? stages->GetCurrentStage() : nullptr;
 }

@@ -14,6 +14,7 @@
 
 class PlayCharacter;
 class DropItem;
+class StageInfo;
 
 // Runs a stage of the campaign: one match per step, the count-down, late rivals, deaths and the
 // respawn offer, the step's result, the town between steps. It has no per-frame work: it reacts to
@@ -105,12 +106,20 @@ public:
     int currentStageStep = 1;
     engine::RoutineHandle spawnCheckCo, startGameWaitCo;
     bool isHealAdsEnable = false, isAbilityAdsEnable = false;
+    // The number the next late rival gets: above every number of the match, NPC fighters included.
+    int nextLateNumber = 1;
 
 protected:
     void Init() override;
     void OnDestroy() override;
 
 private:
+    PlayCharacter* CreateRival(const GamePlayCharacterInfo& info);
+    void AddToLists(PlayCharacter* character, bool rival);
+    void RestartSpawnCheck();
+    // The healer (KIND 1) or the trainer (KIND 2) offers its rewarded video once per touch.
+    void OfferTownAd(int kind, bool& offerOpen);
+    StageInfo* CurrentStage() const;
     void CheckRespawn();
     void LoadTown();
     void ClearGameData();

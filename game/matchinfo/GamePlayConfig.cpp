@@ -41,8 +41,9 @@ const engine::Registration<GamePlayConfig> reg("GamePlayConfig", [](auto& f) {
 }  // namespace
 
 const GamePlayConfig::GameRewardInfo* GamePlayConfig::GetRewardInfo(int rank) const {
-    // TODO(impl)
-    (void)rank;
+    // The first row, in table order, that covers the rank: rows for 1, 3, 5 give rank 4 the row of 5.
+    for (const GameRewardInfo& row : rankPoint)
+        if (row.rank >= rank) return &row;
     return nullptr;
 }
 
@@ -58,13 +59,12 @@ GamePlayConfig::CharacterGemScaleInfo& GamePlayConfig::GetCharacterScale(int gem
 }
 
 int GamePlayConfig::GetKeyMultiply(int gamePlayCount) const {
-    // TODO(impl)
-    (void)gamePlayCount;
-    return 1;
+    if (keyBonusMultiply.empty()) return 1;
+    const int n = static_cast<int>(keyBonusMultiply.size());
+    return keyBonusMultiply[static_cast<size_t>(((gamePlayCount % n) + n) % n)];
 }
 
 int GamePlayConfig::GetKeyMultiplyBonus(int idx) const {
-    // TODO(impl)
-    (void)idx;
-    return 1;
+    if (idx < 0 || idx >= static_cast<int>(keyBonusMultiply.size())) return 1;
+    return keyBonusMultiply[static_cast<size_t>(idx)];
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,23 +17,27 @@ class UIHPInfo;
 class UIPlay : public engine::Component {
 public:
     void InitUI() {}
-    void ResetPlayUI() {}
+    void ResetPlayUI() { readyStep = 0; }
     void InitPlay() {}
     void ProcessMessage(const UIMessage&) {}
 
     // Count-down labels: 1 ready, 2 start, 3 both hidden.
-    void SetReady(int step) { (void)step; }
-    void ShowGameTime() {}
-    void SetAliveCount(int count) { (void)count; }
-    void SetKillInfo(const std::string& killer, const std::string& victim) { (void)killer, (void)victim; }
-    void SetKillUserInfo(const std::string& killer, const std::string& victim) { (void)killer, (void)victim; }
+    void SetReady(int step) { readyStep = step; }
+    void ShowGameTime() { gameTimeShown = true; }
+    void SetAliveCount(int count) { aliveCount = count; }
+    void SetKillInfo(const std::string& killer, const std::string& victim) {
+        killFeed.emplace_back(killer, victim);
+    }
+    void SetKillUserInfo(const std::string& killer, const std::string& victim) {
+        killBanners.emplace_back(killer, victim);
+    }
     // Whether the automatic pause panel may open.
-    void SetGamePauseFlag(bool enable) { (void)enable; }
-    void ShowTownUI(bool enable) { (void)enable; }
+    void SetGamePauseFlag(bool enable) { pauseFlag = enable; }
+    void ShowTownUI(bool enable) { townUI = enable; }
     void SetTownUIPosition(const engine::Vec3& healerPos, const engine::Vec3& abilityPos) {
         (void)healerPos, (void)abilityPos;
     }
-    void ReadyGameResult() {}
+    void ReadyGameResult() { resultReady = true; }
 
     // Bars and labels lent to fighters while they are alive.
     UIHPInfo* AllocHP() { return nullptr; }
@@ -59,10 +64,25 @@ public:
         selectSkills = list;
         showSelectSkill = true;
     }
-    void ShowSelectSkillInfo(int skillNo, const std::string& desc) { (void)skillNo, (void)desc; }
+    void ShowSelectSkillInfo(int skillNo, const std::string& desc) {
+        selectSkillInfoNo = skillNo;
+        selectSkillInfoDesc = desc;
+    }
     void SetLvupMessage() {}
+
+    // What the match last told the HUD, kept until the HUD work draws it.
+    int readyStep = 0;
+    bool gameTimeShown = false;
+    int aliveCount = 0;
+    std::vector<std::pair<std::string, std::string>> killFeed, killBanners;  // killer, victim
+    bool pauseFlag = true;
+    bool townUI = false;
+    bool resultReady = false;
 
     // The skill choice on show, as the placeholder was told it.
     bool showSelectSkill = false;
     std::vector<SkillType> selectSkills;
+    // The last skill message, as the placeholder was told it.
+    int selectSkillInfoNo = 0;
+    std::string selectSkillInfoDesc;
 };
