@@ -44,6 +44,9 @@ void GameManager::Start() {
         ui->onExitConfirmed = [self] {
             if (self) self->ApplicationExit();
         };
+        ui->onGamePlayStart = [self](int stage) {
+            if (self) self->GamePlayStart(stage);
+        };
     }
     StartRoutine(StartUp());
 }

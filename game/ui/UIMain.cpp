@@ -172,8 +172,25 @@ void UIMain::ProcessMessage(const UIMessage& message) {
 
 void UIMain::OnSelectStage() {
     Click();
+    // Until the stage choice arrives, Play starts the campaign's current stage.
+    UIManager* ui = UIManager::instance();
+    int stage = PlayableStage();
+    if (!ui || !ui->onGamePlayStart || stage <= 0) return;
     ShowLobbyCharacter(false);
-    if (UIPopupManager* p = Popups()) p->OpenPopup_SelectStage();
+    ui->onGamePlayStart(stage);
+}
+
+int UIMain::PlayableStage() {
+    UserDataManager* profile = UserDataManager::instance();
+    TableManager* tables = TableManager::instance();
+    if (!profile || !tables) return 0;
+    // Past the last open stage (a finished campaign, or one "coming soon") the last open one is
+    // played again.
+    for (int stage = profile->GetCurrentStageNo(); stage >= 1; --stage) {
+        const TableStageInfo* first = tables->GetStageInfo(stage, 1);
+        if (first && first->IsOpen == 1) return stage;
+    }
+    return 0;
 }
 
 void UIMain::OnCharacterList() {

@@ -25,6 +25,8 @@ public:
     void OnCardShop();
     void OnSetting();
     void OnShowRank();
+    // The stage the Play button starts: the campaign's current one, else the last open one; 0 for none.
+    static int PlayableStage();
     void OpenChangeNickName();
     void SetMyRank() {}
     void OnPlayEnd() {}

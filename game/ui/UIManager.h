@@ -44,6 +44,8 @@ public:
     // What the quit dialog's "Yes" does: the application flow sets its delayed exit here; with
     // none set, the game quits at once.
     std::function<void()> onExitConfirmed;
+    // Starts a stage run at its first step: the application flow sets it, as it sets the exit.
+    std::function<void(int selectStageNo)> onGamePlayStart;
 
     void Update() override;
     void OnDisable() override;
