@@ -226,3 +226,22 @@ TEST_F(PopupTest, RankingNeedsANetworkElseTheNoticeSaysSo) {
     }
     engine::Network::SetProbeForTests(nullptr);
 }
+
+TEST_F(PopupTest, PlayStartsTheCampaignStageOrTheLastOpenOne) {
+    auto* lobby = Widget("Main", &ui->node())->AddComponent<UIMain>();
+    std::vector<int> started;
+    ui->onGamePlayStart = [&](int stage) { started.push_back(stage); };
+    lobby->OnSelectStage();
+    EXPECT_TRUE(started.empty()) << "no stage table, nothing to start";
+
+    for (auto [stageNo, open] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}}) {
+        auto row = std::make_shared<TableStageInfo>();
+        row->StageNo = stageNo, row->IsOpen = open, row->EnemyCount = 2, row->TotalEnemyCount = 2;
+        TableManager::instance()->StageList[stageNo].push_back(row);
+    }
+    for (int current : {1, 2, 3, 4}) {
+        Profile()->SetCurrentStageNo(current);
+        lobby->OnSelectStage();
+    }
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 2, 2}));
+}
