@@ -8,9 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
-#ifdef ARENA_UI_HAVE_RENDERER
 #include "engine/ui/UIRenderPass.h"
-#endif
 
 namespace engine::ui {
 
@@ -44,9 +42,7 @@ void Canvas::Awake() {
     if (!node().GetComponent<RectTransform>()) node().AddComponent<RectTransform>();
     EventSystem::RetainInputHook();
     retained = true;
-#ifdef ARENA_UI_HAVE_RENDERER
     EnsureUIRenderPass();
-#endif
     Layout();
 }
 
