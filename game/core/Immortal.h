@@ -10,7 +10,8 @@
 template <class T>
 class Immortal : public engine::Component {
 public:
-    // The registered instance; else an active one found in the loaded scenes; else none.
+    // The registered instance; else an active one found in the loaded scenes; else none. With none
+    // registered this walks the scenes, so a lookup that may miss every frame keeps its answer.
     static T* instance() { return Track(FindSingleton<T>(m_Instance)); }
     // instance(); else a new node named after T carrying a T, unless creation is no longer
     // allowed. None, with an error line, when all of that fails.
