@@ -27,7 +27,8 @@ std::string After(const std::string& s, int n) {
     return Trim(std::string_view(s).substr(pos));
 }
 
-// A bad line is quoted in the message; a long one only by its start, cut at a character boundary.
+// Bad lines and words are quoted in messages; a long one only by its start, cut at a character
+// boundary, so the message stays one short line.
 std::string Quote(const std::string& text) {
     constexpr size_t kShown = 120;
     if (text.size() <= kShown) return text;
@@ -70,7 +71,8 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
     } else if (c.name == "key") {
         if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
             return "usage: key NAME [down|up]";
-        if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None) return "unknown key '" + a[0] + "'";
+        if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None)
+            return "unknown key '" + Quote(a[0]) + "'";
     } else if (c.name == "type") {
         if (c.rest.empty()) return "usage: type TEXT";
     } else if (c.name == "expect") {
@@ -86,7 +88,7 @@ std::string ScriptParser::Check(const ScriptCommand& c) {
     } else if (c.name == "quit") {
         if (!a.empty()) return "usage: quit";
     } else {
-        return "unknown command '" + c.name + "'";
+        return "unknown command '" + Quote(c.name) + "'";
     }
     return "";
 }

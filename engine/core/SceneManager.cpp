@@ -48,7 +48,8 @@ bool SceneManager::LoadSceneFile(const std::string& name, int index) {
     Json j;
     try {
         j = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers out of a double's range (1e400) alike.
         Log::Error(file + ": not JSON: " + e.what());
         return false;
     }

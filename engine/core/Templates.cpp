@@ -86,6 +86,16 @@ public:
 private:
     Node* BuildNode(const Json& j, Node* parent, LoadContext& ctx, const std::string& path, int depth,
                     bool isRoot, bool* desiredActive) {
+        // Every level of children is a level of recursion here and in the tree's teardown: a
+        // tree deeper than any designer builds is refused before it can exhaust the stack.
+        struct Level {
+            int& count;
+            ~Level() { --count; }
+        } level{++levels};
+        if (levels > kMaxLevels) {
+            ctx.FailAt(path, "nodes nest deeper than " + std::to_string(kMaxLevels) + " levels");
+            return nullptr;
+        }
         if (depth > 32) {
             ctx.FailAt(path, "templates nest too deep");
             return nullptr;
@@ -208,7 +218,10 @@ private:
         return n;
     }
 
+    static constexpr int kMaxLevels = 64;
+
     std::vector<std::string>& errors;
+    int levels = 0;  // nodes being built, one inside the other (nested templates included)
 };
 }  // namespace
 
@@ -244,7 +257,8 @@ const Json* Templates::Get(const std::string& name) {
         const Json* raw = j.get();
         s.parsed[name] = std::move(j);
         return raw;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers out of a double's range (1e400) alike.
         Log::Error(file + ": not JSON: " + e.what());
         return nullptr;
     }

@@ -40,10 +40,23 @@ std::unique_ptr<FileSettings> FileSettings::FromText(const std::string& text, co
     auto settings = std::unique_ptr<FileSettings>(new FileSettings());
     settings->env = std::move(env);
     if (!text.empty()) {
+        // Settings are names with plain values; a value nested without end would overflow the
+        // stack when it is read back as text.
+        constexpr int kMaxDepth = 16;
+        bool tooDeep = false;
+        auto depthCheck = [&](int depth, Json::parse_event_t, Json&) {
+            tooDeep = tooDeep || depth > kMaxDepth;
+            return true;
+        };
         try {
-            settings->values = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+            settings->values = Json::parse(text, depthCheck);
+        } catch (const Json::exception& e) {
+            // Not only syntax: a number too large for a double (1e400) is refused as well.
             error = origin + ": " + e.what();
+            return nullptr;
+        }
+        if (tooDeep) {
+            error = origin + ": values nest deeper than " + std::to_string(kMaxDepth) + " levels";
             return nullptr;
         }
         if (!settings->values.is_object()) {

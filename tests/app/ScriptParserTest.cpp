@@ -53,10 +53,13 @@ TEST(ScriptParserTest, RefusesTheFirstBadLine) {
 
 TEST(ScriptParserTest, QuotesOnlyTheStartOfALongBadLine) {
     ScriptParser::Error error;
-    std::string line = "presss " + std::string(5000, 'x');
-    EXPECT_FALSE(ScriptParser::Parse(line, error));
-    EXPECT_LT(error.message.size(), 200u);
-    EXPECT_NE(error.message.find("..."), std::string::npos);
+    for (std::string line :
+         {"presss " + std::string(5000, 'x'), std::string(5000, 'x'), "key " + std::string(5000, 'x')}) {
+        EXPECT_FALSE(ScriptParser::Parse(line, error));
+        EXPECT_LT(error.message.size(), 300u);
+        EXPECT_NE(error.message.find("..."), std::string::npos);
+    }
+    std::string line;
     // A cut never splits a character of several bytes: the limit falls inside the first 탭 here.
     line = "presss " + std::string(112, 'x');
     for (int i = 0; i < 20; ++i) line += "\xED\x83\xAD";  // 탭

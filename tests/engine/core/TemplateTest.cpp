@@ -82,6 +82,8 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
     };
     const Case cases[] = {
         {"{ not json", "templates/Bad.json: not JSON"},
+        // A number beyond a double's range is refused by the JSON reader in its own way.
+        {R"({"scale": 1e400})", "templates/Bad.json: not JSON"},
         {R"({"components": [ {"NoSuchThing": {}} ]})",
          "templates/Bad.json: /components/0: unknown component 'NoSuchThing'"},
         {R"({"components": [ {"TestPickup": {"amont": 1}} ]})",
@@ -122,6 +124,25 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
     EXPECT_TRUE(log.Contains("templates/Missing.json: missing"));
 }
 
+TEST_F(TemplateTest, TreesDeeperThanAnyDesignerBuildsAreRefusedBeforeTheStackRunsOut) {
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i) text += R"({"children": [)";
+        text += "{}";
+        for (int i = 1; i < levels; ++i) text += "]}";
+        return text;
+    };
+    content.Write("templates/Tall.json", nested(64));
+    Node* tall = Instantiate("Tall");
+    ASSERT_NE(tall, nullptr);
+    DestroyImmediate(tall);
+    content.Write("templates/Endless.json", nested(20000));
+    LogCapture log;
+    EXPECT_EQ(Instantiate("Endless"), nullptr);
+    EXPECT_TRUE(log.Contains("templates/Endless.json: /children/0/children/0/")) << log.Lines().size();
+    EXPECT_TRUE(log.Contains(": nodes nest deeper than 64 levels"));
+}
+
 TEST_F(TemplateTest, NestedTemplatesAndScenesLoadByIndex) {
     content.Write("templates/Spark.json", R"({ "components": [ {"TestPickup": {"amount": 7}} ] })");
     content.Write("scenes/scenes.json", R"({"scenes": ["first", "second"]})");
@@ -143,15 +164,18 @@ TEST_F(TemplateTest, NestedTemplatesAndScenesLoadByIndex) {
 }
 
 TEST_F(TemplateTest, BrokenSceneKeepsTheCurrentOne) {
-    content.Write("scenes/scenes.json", R"({"scenes": ["good", "bad", "missing"]})");
+    content.Write("scenes/scenes.json", R"({"scenes": ["good", "bad", "missing", "huge"]})");
     content.Write("scenes/good.json", R"({"roots": [ { "name": "Keep" } ]})");
     content.Write("scenes/bad.json", R"({"roots": [ { "components": [ {"Nope": {}} ] } ]})");
+    content.Write("scenes/huge.json", R"({"roots": [ { "scale": -1e400 } ]})");
     ASSERT_TRUE(SceneManager::LoadSceneNow(0));
     LogCapture log;
     EXPECT_FALSE(SceneManager::LoadSceneNow(1));
     EXPECT_TRUE(log.Contains("scenes/bad.json: /roots/0/components/0: unknown component 'Nope'"));
     EXPECT_FALSE(SceneManager::LoadSceneNow(2));
     EXPECT_TRUE(log.Contains("scenes/missing.json: missing"));
+    EXPECT_FALSE(SceneManager::LoadSceneNow(3));
+    EXPECT_TRUE(log.Contains("scenes/huge.json: not JSON"));
     EXPECT_FALSE(SceneManager::LoadSceneNow(7));
     EXPECT_NE(World::Get().FindNode("Keep"), nullptr);
 }

@@ -34,9 +34,12 @@ TEST(SettingsTest, EnvironmentNames) {
 }
 
 TEST(SettingsTest, BrokenFilesAreErrorsNamingTheFile) {
-    for (const char* text : {"{\"a\":", "[1,2]", "\"key\""}) {
+    std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text : {std::string("{\"a\":"), std::string("[1,2]"), std::string("\"key\""),
+                                    std::string("{\"rate\": 1e400}"), deep}) {
         std::string error;
-        EXPECT_FALSE(engine::FileSettings::FromText(text, "config/settings.json", error)) << text;
+        EXPECT_FALSE(engine::FileSettings::FromText(text, "config/settings.json", error))
+            << text.substr(0, 40);
         EXPECT_NE(error.find("config/settings.json"), std::string::npos) << error;
     }
 }
