@@ -1,6 +1,7 @@
 #include "game/combat/CollisionEvent.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 
 namespace {
@@ -8,16 +9,15 @@ const engine::Registration<CollisionEvent> reg("CollisionEvent");
 }  // namespace
 
 void CollisionEvent::SetBase(ICollider* owner) {
-    // TODO(impl)
-    (void)owner;
+    colliderBase.Reset(owner);
 }
 
 void CollisionEvent::OnTriggerEnter(engine::Collider& other) {
-    // TODO(impl)
-    (void)other;
+    if (ICollider* owner = colliderBase.get()) owner->OnCollisionEvent(other);
 }
 
 void CollisionEvent::OnCollisionEnter(const engine::Collision& collision) {
-    // TODO(impl)
-    (void)collision;
+    ICollider* owner = colliderBase.get();
+    engine::Collider* other = collision.collider.get();
+    if (owner && other) owner->OnCollisionEvent(*other);
 }

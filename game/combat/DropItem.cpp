@@ -1,9 +1,12 @@
 #include "game/combat/DropItem.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/combat/CollisionEvent.h"
+#include "game/combat/PlayCharacter.h"
 
 namespace {
 const engine::Registration<DropItem> reg("DropItem", [](auto& f) {
@@ -11,26 +14,63 @@ const engine::Registration<DropItem> reg("DropItem", [](auto& f) {
         .Field("enableWake", &DropItem::enableWake)
         .Field("collider", &DropItem::collider);
 });
+
+constexpr float kActivateDelay = 1;
+// A gem rolling slower than this stops dead instead of creeping over the floor.
+constexpr float kStopSpeed = 5;
 }  // namespace
 
-void DropItem::CreateItem() {
-    // TODO(impl)
-}
-
-void DropItem::OnCollisionEvent(engine::Collider& collision) {
-    // TODO(impl)
-    (void)collision;
-}
-
 void DropItem::Start() {
-    // TODO(impl)
+    if (CollisionEvent* volume = collider.get()) volume->SetBase(this);
+    if (enableWake) isActive = true;
+    CollectTrails();
 }
 
-void DropItem::Update() {
-    // TODO(impl)
+void DropItem::CollectTrails() {
+    trailList.clear();
+    for (engine::TrailRenderer* trail : node().GetComponentsInChildren<engine::TrailRenderer>(true))
+        trailList.emplace_back(trail);
+}
+
+void DropItem::CreateItem() {
+    // The trails are looked up again here: a gem fresh from its template has not started yet.
+    if (trailList.empty()) CollectTrails();
+    for (const auto& trail : trailList)
+        if (trail) trail->Clear();
+    isActive = false;
+    accuireReserve = false;
+    isGetComplete = false;
+    if (CollisionEvent* volume = collider.get()) volume->SetBase(this);
+    SetTriggerEnabled(false);
+    if (activateCo) StopRoutine(activateCo);
+    activateCo = StartRoutine(ActivateAfterDelay());
 }
 
 engine::Routine DropItem::ActivateAfterDelay() {
-    // TODO(impl)
-    co_return;
+    co_await engine::Wait(kActivateDelay);
+    isActive = true;
+    SetTriggerEnabled(true);
+}
+
+void DropItem::SetTriggerEnabled(bool enable) {
+    CollisionEvent* volume = collider.get();
+    if (!volume) return;
+    for (engine::Collider* c : volume->node().GetComponents<engine::Collider>()) c->SetEnabled(enable);
+}
+
+void DropItem::Update() {
+    if (auto* body = GetComponent<engine::Rigidbody>(); body && body->speed() < kStopSpeed)
+        body->velocity = {0, 0, 0};
+}
+
+void DropItem::OnCollisionEvent(engine::Collider& collision) {
+    if (!isActive || accuireReserve) return;
+    PlayCharacter* fighter = collision.node().GetComponentInParent<PlayCharacter>();
+    if (!fighter) return;
+    accuireReserve = true;
+    engine::Ref<DropItem> self(this);
+    fighter->GetItem(this, [self](int result) {
+        // A refusal (an NPC, a dead fighter) leaves the gem for the next one.
+        if (result == 0 && self) self->accuireReserve = false;
+    });
 }

@@ -21,6 +21,8 @@ public:
     // (Re)starts the gem each time the arena takes it from the pool.
     void CreateItem();
     PlayItemType GetItemType() const { return type; }
+    bool IsActive() const { return isActive; }
+    bool IsReserved() const { return accuireReserve; }
     void OnCollisionEvent(engine::Collider& collision) override;
 
     PlayItemType type = PlayItemType::gem;
@@ -33,9 +35,13 @@ protected:
 
 private:
     engine::Routine ActivateAfterDelay();
+    void CollectTrails();
+    // Turns the pickup volume's colliders on or off.
+    void SetTriggerEnabled(bool enable);
 
     bool isActive = false;
     bool accuireReserve = false;  // a fighter is taking it
     bool isGetComplete = false;
     std::vector<engine::Ref<engine::TrailRenderer>> trailList;
+    engine::RoutineHandle activateCo;
 };
