@@ -19,6 +19,13 @@ struct ColliderProxy {
     uint32_t serial = 0;           // order of entering the world: orders pairs, events and query results
     int nextOnNode = -1;           // the next slot whose collider sits on the same node, -1 at the end
 
+    // Change tracking, beside nextOnNode: the change hook reads and writes only these. The node
+    // reports every change of pose, parent or layer; so does the world itself when it finds new
+    // shape values.
+    bool changed = false;    // since the last step looked at it: the step must look again
+    bool queued = false;     // on a queue of the world: the grids do not yet know where it is now
+    int8_t queuedLayer = 0;  // the layer whose queue it is on
+
     // The shape. liveShape is the shape for the node's pose of poseVersion and the collider's shape
     // values of center and params; axes, layout and rootOffset let a pose that only moved be
     // placed without the full computation.
@@ -52,12 +59,6 @@ struct ColliderProxy {
     bool inStillGrid = false;
     uint32_t stillLayerBit = 0;
     Aabb2 stillBounds;
-
-    // Change tracking. The node reports every change of pose, parent or layer; so does the world
-    // itself when it finds new shape values.
-    bool changed = false;    // since the last step looked at it: the step must look again
-    bool queued = false;     // on a queue of the world: the grids do not yet know where it is now
-    int8_t queuedLayer = 0;  // the layer whose queue it is on
 };
 
 }  // namespace engine::physics
