@@ -1,3 +1,6 @@
+// The first Bullet peer: fighters as btKinematicCharacterController actions inside a full dynamics
+// world, the way Bullet's character controller is made to be used. Most of its time goes into the
+// controllers; TunedBulletBench.cpp is the peer a Bullet expert would write for this scene.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -6,28 +9,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "BulletCommon.h"
 #include "MatchScene.h"
 
 namespace {
-// The game's layer filter as group masks, the same pairs our world's IgnoreLayerCollision leaves on:
-// fighters meet walls, fighters, gems and triggers; weapons meet walls and the fighters' body volumes.
-enum Group : int {
-    kWall = 1 << 6,
-    kFighter = 1 << 7,
-    kWeapon = 1 << 8,
-    kItem = 1 << 9,
-    kTrigger = 1 << 10,
-    kBody = 1 << 11
-};
+using bench::ToBullet;
+constexpr int kWall = bench::kWallGroup, kFighter = bench::kFighterGroup, kWeapon = bench::kWeaponGroup,
+              kItem = bench::kItemGroup, kTrigger = bench::kTriggerGroup, kBody = bench::kBodyGroup;
 
-btVector3 V(const glm::vec3& v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 G(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-
-void BM_Bullet(benchmark::State& state) {
+void BM_BulletCharacterController(benchmark::State& state) {
     using S = bench::MatchScene;
     const bench::MatchScene scene;
     btDefaultCollisionConfiguration config;
@@ -46,7 +36,7 @@ void BM_Bullet(benchmark::State& state) {
                    int mask) {
         btTransform t;
         t.setIdentity();
-        t.setOrigin(V(pos));
+        t.setOrigin(ToBullet(pos));
         t.setRotation(btQuaternion(btVector3(0, 1, 0), glm::radians(yaw)));
         o->setCollisionShape(s);
         o->setWorldTransform(t);
@@ -54,7 +44,7 @@ void BM_Bullet(benchmark::State& state) {
         objects.emplace_back(o);
     };
     for (const auto& w : scene.walls) {
-        shapes.push_back(std::make_unique<btBoxShape>(V(w.size * 0.5f)));
+        shapes.push_back(std::make_unique<btBoxShape>(ToBullet(w.size * 0.5f)));
         add(new btCollisionObject(), shapes.back().get(), w.center, w.yaw, kWall, kFighter | kWeapon);
     }
     auto* capsule = new btCapsuleShape(S::kFighterRadius, S::kFighterHeight - 2 * S::kFighterRadius);
@@ -94,7 +84,7 @@ void BM_Bullet(benchmark::State& state) {
         add(o, shapes.back().get(), g.center, 0, kItem, kFighter);
     }
     for (const auto& t : scene.triggers) {
-        shapes.push_back(std::make_unique<btBoxShape>(V(t.size * 0.5f)));
+        shapes.push_back(std::make_unique<btBoxShape>(ToBullet(t.size * 0.5f)));
         auto* o = new btGhostObject();
         o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
         add(o, shapes.back().get(), t.center, 0, kTrigger, kFighter);
@@ -103,14 +93,14 @@ void BM_Bullet(benchmark::State& state) {
     const size_t firstFighter = scene.walls.size();
 
     const int life = static_cast<int>(S::kWeaponLife / S::kDt);
-    std::vector<uint64_t> touching, now;
+    std::vector<bench::BulletPair> touching, now;
     int frame = 0, events = 0, rayHits = 0;
     world.stepSimulation(S::kDt, 0);
     for (auto _ : state) {
         ++frame;
         for (int i = 0; i < S::kFighters; ++i)
             controllers[static_cast<size_t>(i)]->setWalkDirection(
-                V(scene.Heading(i, frame) * (S::kWalkSpeed * S::kDt)));
+                ToBullet(scene.Heading(i, frame) * (S::kWalkSpeed * S::kDt)));
         for (int w = 0; w < S::kWeapons; ++w) {
             btCollisionObject* o = weapons[static_cast<size_t>(w)];
             btTransform t = o->getWorldTransform();
@@ -118,33 +108,26 @@ void BM_Bullet(benchmark::State& state) {
                 t.setOrigin(
                     fighters[static_cast<size_t>(scene.Thrower(w, frame))]->getWorldTransform().getOrigin());
             else
-                t.setOrigin(t.getOrigin() + V(scene.WeaponDir(w, frame) * (S::kWeaponSpeed * S::kDt)));
+                t.setOrigin(t.getOrigin() + ToBullet(scene.WeaponDir(w, frame) * (S::kWeaponSpeed * S::kDt)));
             o->setWorldTransform(t);
         }
         for (int i = 0; i < S::kFighters; ++i)
             objects[firstFighter + static_cast<size_t>(i) * 2 + 1]->setWorldTransform(
                 fighters[static_cast<size_t>(i)]->getWorldTransform());
         world.stepSimulation(S::kDt, 0);
-        // Enter events: touching pairs that did not touch at the last step.
+        // Enter events, one per pair: touching pairs that did not touch at the last step.
         now.clear();
-        const int manifolds = dispatcher.getNumManifolds();
-        for (int m = 0; m < manifolds; ++m) {
-            btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(m);
-            if (pm->getNumContacts() == 0) continue;
-            const auto a = reinterpret_cast<uintptr_t>(pm->getBody0()),
-                       b = reinterpret_cast<uintptr_t>(pm->getBody1());
-            now.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) ^ std::max(a, b));
-        }
+        bench::TouchingPairs(dispatcher, now);
         std::sort(now.begin(), now.end());
-        for (uint64_t k : now)
-            if (!std::binary_search(touching.begin(), touching.end(), k)) ++events;
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        events += bench::CountEnters(now, touching);
         touching.swap(now);
         for (int i = 0; i < S::kFighters; ++i) {
             const btVector3 from = fighters[static_cast<size_t>(i)]->getWorldTransform().getOrigin();
             const glm::vec3 ahead = scene.Heading(i, frame);
             const glm::vec3 side = glm::normalize(ahead + glm::vec3(ahead.z, 0, -ahead.x));
             for (const glm::vec3& d : {ahead, side}) {
-                const btVector3 to = from + V(d * S::kProbe);
+                const btVector3 to = from + ToBullet(d * S::kProbe);
                 btCollisionWorld::ClosestRayResultCallback cb(from, to);
                 cb.m_collisionFilterGroup = kFighter;
                 cb.m_collisionFilterMask = kWall;
@@ -157,7 +140,6 @@ void BM_Bullet(benchmark::State& state) {
     state.counters["rayHits/frame"] = static_cast<double>(rayHits) / frame;
     for (auto& cc : controllers) world.removeAction(cc.get());
     for (auto& o : objects) world.removeCollisionObject(o.get());
-    (void)G;
 }
-BENCHMARK(BM_Bullet)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_BulletCharacterController)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 }  // namespace

@@ -37,7 +37,8 @@ MatchScene::MatchScene() {
 glm::vec3 MatchScene::Heading(int fighter, int frame) const {
     const int period = frame / 120;
     Cached& c = headings[static_cast<size_t>(fighter)];
-    if (c.period != period) c = {period, Dir(Hash(static_cast<uint32_t>(fighter), static_cast<uint32_t>(period)))};
+    if (c.period != period)
+        c = {period, Dir(Hash(static_cast<uint32_t>(fighter), static_cast<uint32_t>(period)))};
     return c.dir;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -16,11 +17,18 @@ using namespace engine;
 constexpr int kFighterLayer = 8, kWallLayer = 9, kItemLayer = 11, kWeaponLayer = 12, kTriggerLayer = 13,
               kBodyLayer = 14;
 
+// Counts enter events once per pair, as the Bullet peers count them: each side of a pair hears the
+// enter, and the side whose node comes first in memory counts it. Every node with a collider has one.
 class EventCounter : public Component {
 public:
     int* count = nullptr;
-    void OnTriggerEnter(Collider&) override { ++*count; }
-    void OnCollisionEnter(const Collision&) override { ++*count; }
+    void OnTriggerEnter(Collider& other) override { Count(other.node()); }
+    void OnCollisionEnter(const Collision& c) override { Count(*c.node()); }
+
+private:
+    void Count(const Node& other) {
+        if (&node() < &other) ++*count;
+    }
 };
 
 void BM_OurWorld(benchmark::State& state) {
@@ -37,8 +45,9 @@ void BM_OurWorld(benchmark::State& state) {
     auto meets = [gameFilter](int a, int b) {
         auto is = [&](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
         if (!gameFilter) return !is(kFighterLayer, kWeaponLayer);
-        return is(kFighterLayer, kWallLayer) || is(kFighterLayer, kFighterLayer) || is(kFighterLayer, kItemLayer) ||
-               is(kFighterLayer, kTriggerLayer) || is(kWeaponLayer, kWallLayer) || is(kWeaponLayer, kBodyLayer);
+        return is(kFighterLayer, kWallLayer) || is(kFighterLayer, kFighterLayer) ||
+               is(kFighterLayer, kItemLayer) || is(kFighterLayer, kTriggerLayer) ||
+               is(kWeaponLayer, kWallLayer) || is(kWeaponLayer, kBodyLayer);
     };
     for (int a : layers)
         for (int b : layers) Physics::IgnoreLayerCollision(a, b, !meets(a, b));
@@ -50,6 +59,7 @@ void BM_OurWorld(benchmark::State& state) {
         n->SetPosition(w.center);
         n->SetEulerAngles({0, w.yaw, 0});
         n->AddComponent<BoxCollider>()->size = w.size;
+        n->AddComponent<EventCounter>()->count = &events;
     }
     std::vector<CharacterController*> fighters;
     for (const auto& f : scene.fighters) {
@@ -131,5 +141,11 @@ void BM_OurWorld(benchmark::State& state) {
     for (int a : layers)
         for (int b : layers) Physics::IgnoreLayerCollision(a, b, false);
 }
-BENCHMARK(BM_OurWorld)->ArgName("gameFilter")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_OurWorld)
+    ->ArgName("gameFilter")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
 }  // namespace

@@ -31,16 +31,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, oursEveryLayer = 0, bullet = 0;
+    double ours = 0, oursEveryLayer = 0, controller = 0, tunedTeleported = 0, tunedSwept = 0;
     for (const auto& [name, us] : reporter.perFrameUs) {
         if (name.rfind("BM_OurWorld/gameFilter:1", 0) == 0) ours = us;
         if (name.rfind("BM_OurWorld/gameFilter:0", 0) == 0) oursEveryLayer = us;
-        if (name.rfind("BM_Bullet", 0) == 0) bullet = us;
+        if (name.rfind("BM_BulletCharacterController", 0) == 0) controller = us;
+        if (name.rfind("BM_BulletTuned/sweptWeapons:0", 0) == 0) tunedTeleported = us;
+        if (name.rfind("BM_BulletTuned/sweptWeapons:1", 0) == 0) tunedSwept = us;
     }
-    if (ours > 0 && bullet > 0)
-        std::printf("\nfull-match frame (medians of the repeated runs): ours %.2f us, Bullet %.2f us, "
-                    "Bullet / ours = %.1fx\n",
-                    ours, bullet, bullet / ours);
+    auto ratio = [ours](const char* what, double us) {
+        if (ours > 0 && us > 0) std::printf("  %-64s %8.2f us  %5.1fx ours\n", what, us, us / ours);
+    };
+    if (ours > 0) {
+        std::printf("\nfull-match frame, medians of the repeated runs: ours %.2f us\n", ours);
+        ratio("Bullet, tuned collision world, weapons teleported", tunedTeleported);
+        ratio("Bullet, tuned collision world, weapons swept (our work)", tunedSwept);
+        ratio("Bullet, character controllers in a dynamics world", controller);
+    }
     if (oursEveryLayer > 0)
         std::printf("without the game's layer filter (every layer meets every other): ours %.2f us\n",
                     oursEveryLayer);
