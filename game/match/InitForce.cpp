@@ -1,6 +1,8 @@
 #include "game/match/InitForce.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace {
@@ -8,5 +10,10 @@ const engine::Registration<InitForce> reg("InitForce", [](auto& f) { f.Field("fo
 }  // namespace
 
 void InitForce::Start() {
-    // TODO(impl)
+    auto* body = GetComponent<engine::Rigidbody>();
+    if (!body) {
+        engine::Log::Error("InitForce on '" + node().Path() + "': no Rigidbody to push");
+        return;
+    }
+    body->AddForce(force);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ protected:
     void Update() override;
 
 private:
+    // A gem from the pool on gem point POINTINDEX; false when none could be made.
+    bool PutGem(size_t pointIndex);
     engine::Routine RespawnGem();
     engine::Routine ReleaseSpawnPoint(engine::Ref<engine::Node> point);
+
+    bool gemTemplateMissingLogged = false;
 };

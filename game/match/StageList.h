@@ -23,4 +23,8 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    void DestroyLoaded();
+    StageInfo* Load(const engine::TemplateRef& stage);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/combat/WeaponDamage.h"
+#include "game/core/NodeHelpers.h"
 
 namespace {
 const engine::Registration<TrapCradle> reg("TrapCradle", [](auto& f) {
@@ -13,13 +14,17 @@ const engine::Registration<TrapCradle> reg("TrapCradle", [](auto& f) {
         .Field("Distance", &TrapCradle::Distance)
         .Field("ReadyTime", &TrapCradle::ReadyTime);
 });
+
+constexpr float kTick = 1.0f / 60;
 }  // namespace
 
 void TrapCradle::Start() {
-    // TODO(impl)
+    SetActive(EffectIdle, true);
+    SetActive(EffectReady, false);
+    StartRoutine(Idle());
 }
 
 engine::Routine TrapCradle::Idle() {
-    // TODO(impl)
-    co_return;
+    // The cradle is scenery for now: it keeps its idle look and never fires.
+    while (true) co_await engine::Wait(kTick);
 }

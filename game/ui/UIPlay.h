@@ -35,7 +35,8 @@ public:
     void SetGamePauseFlag(bool enable) { pauseFlag = enable; }
     void ShowTownUI(bool enable) { townUI = enable; }
     void SetTownUIPosition(const engine::Vec3& healerPos, const engine::Vec3& abilityPos) {
-        (void)healerPos, (void)abilityPos;
+        townHealerUIPos = healerPos;
+        townAbilityUIPos = abilityPos;
     }
     void ReadyGameResult() { resultReady = true; }
 
@@ -77,6 +78,7 @@ public:
     std::vector<std::pair<std::string, std::string>> killFeed, killBanners;  // killer, victim
     bool pauseFlag = true;
     bool townUI = false;
+    engine::Vec3 townHealerUIPos{0, 0, 0}, townAbilityUIPos{0, 0, 0};  // screen points of the town labels
     bool resultReady = false;
 
     // The skill choice on show, as the placeholder was told it.
