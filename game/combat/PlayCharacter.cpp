@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Templates.h"
+#include "engine/core/TextFormat.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -39,6 +40,7 @@
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/NPCList.h"
 #include "game/presentation/SoundManager.h"
+#include "game/profile/UserDataManager.h"
 #include "game/ui/UIHPInfo.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPlay.h"
@@ -976,22 +978,131 @@ engine::Routine PlayCharacter::PoisonRoutine(int enmeyPlayIndex, float duration,
 // InitSkillInfo, ApplySkill, UseSkill and ShowSelectSkill stay together here.
 
 void PlayCharacter::InitSkillInfo() {
-    // TODO(impl)
+    // In place: weapons still in flight share this object and read it at every hit.
+    *weaponAbility = WeaponAbility{};
 }
 
 void PlayCharacter::ApplySkill(SkillType skill, int skillLevel) {
-    // TODO(impl)
-    (void)skill;
-    (void)skillLevel;
+    TableManager* tables = TableManager::instance();
+    const TableSkillAbilityInfo* row = tables ? tables->GetSkillAbilityInfo(skill, skillLevel) : nullptr;
+    if (!row) return;
+    const float A = row->AbilityValue01, B = row->AbilityValue02;
+
+    std::string title;
+    if (const TableSkillInfo* info = tables->GetSkillInfo(skill)) {
+        const UserDataManager* profile = UserDataManager::instance();
+        const LanguageType language = profile ? profile->GetLanguageType() : LanguageType::ENG;
+        const LanguageInfo* word = tables->GetLanguageWord(info->SelectDesc, language);
+        title = (word && !word->Text.empty() ? word->Text : std::string("NoName")) + "\n";
+    }
+
+    WeaponAbility& a = *weaponAbility;
+    // The value the player is shown before and after, for the skills that change a number.
+    bool shown = true;
+    float before = 0, after = 0;
+    auto set = [&](float& field, float value) {
+        before = field;
+        field = value;
+        after = field;
+    };
+    switch (skill) {
+        case SkillType::weaponDistance:
+            set(a.distancePer, A);
+            break;
+        case SkillType::weaponSpeed:
+            set(a.weaponSpeedPer, A);
+            break;
+        case SkillType::moveSpeed: {
+            const float oldSpeed = currentSpeed, oldAdd = addSpeed;
+            set(a.moveSpeedPer, A);
+            addSpeed = speed * (a.moveSpeedPer - 100) * 0.01f;
+            // A slowed fighter keeps its slow share of the new, faster speed.
+            const float oldFull = speed + oldAdd;
+            if (IsSlow && oldFull > 0)
+                currentSpeed = (speed + addSpeed) * oldSpeed / oldFull;
+            else
+                currentSpeed = speed + addSpeed;
+            break;
+        }
+        case SkillType::weaponSize:
+            set(a.weaponSize, A);
+            break;
+        case SkillType::weaponThrowSide:
+            a.throwDir |= 1;
+            set(a.sideDamage, A);
+            break;
+        case SkillType::weaponThrowBack:
+            a.throwDir |= 2;
+            set(a.backDamage, A);
+            break;
+        case SkillType::weaponReboundWall:
+            a.reboundWall = true;
+            shown = false;
+            break;
+        case SkillType::increaseDamage:
+            set(a.damagePer, A);
+            break;
+        case SkillType::increaseMaxHP: {
+            set(a.hpPer, A);
+            const float oldAdd = HPAdd;
+            // Divided rather than scaled by 0.01, so that 200 HP at 115 % gives exactly 30.
+            HPAdd = std::floor(static_cast<double>(hp) * (a.hpPer - 100) / 100.0);
+            currentHP = std::min(currentHP + HPAdd - oldAdd, hp + HPAdd);
+            RefreshHPUI();
+            break;
+        }
+        case SkillType::criticalChance:
+            a.criticalChancePer = A;
+            set(a.criticalDamage, B);
+            break;
+        case SkillType::penetrationWall:
+            a.penetrationWall = true;
+            shown = false;
+            break;
+        case SkillType::penetrationEnemy:
+            a.penetrationEnemy = true;
+            shown = false;
+            break;
+        case SkillType::reloadSpeed:
+            set(a.reloadSpeedPer, A);
+            break;
+        case SkillType::poison:
+            a.poisonTime = A;
+            set(a.poisonDamage, B);
+            break;
+        default:  // explosion and weaponCount change nothing
+            shown = false;
+            break;
+    }
+
+    if (playerIndex != 0) return;
+    const std::string desc =
+        shown ? title + engine::FormatGeneral(before) + "% -> " + engine::FormatGeneral(after) + "%" : title;
+    if (UIPlay* hud = Hud()) hud->ShowSelectSkillInfo(static_cast<int>(skill), desc);
 }
 
 void PlayCharacter::UseSkill(SkillType skill) {
-    // TODO(impl)
-    (void)skill;
+    int skillLevel = 1;
+    if (UserSkillInfo* taken = skillList.Find(skill))
+        skillLevel = ++taken->level;
+    else
+        skillList.Set(skill, UserSkillInfo{skill, 1});
+    ApplySkill(skill, skillLevel);
+
+    if (selectSkillList.empty()) return;
+    std::vector<SkillType> next = std::move(selectSkillList.front());
+    selectSkillList.erase(selectSkillList.begin());
+    if (UIPlay* hud = Hud()) hud->ShowSelectSkills(next);
 }
 
 void PlayCharacter::ShowSelectSkill() {
-    // TODO(impl)
+    std::vector<SkillType> offer;
+    if (SkillManager* skills = SkillManager::instance()) offer = skills->GetSkillType(3);
+    UIPlay* hud = Hud();
+    if (hud && hud->IsShowSelectSkill())
+        selectSkillList.push_back(std::move(offer));
+    else if (hud)
+        hud->ShowSelectSkills(offer);
 }
 
 // --- Pickups

@@ -35,4 +35,8 @@ public:
     std::vector<GetSkillInfo> getListTemp;
     std::vector<SkillType> getListTemp2;
     std::vector<SkillType> listResult;
+
+protected:
+    // Hooks the icon loading to the table catalogue.
+    void Init() override;
 };

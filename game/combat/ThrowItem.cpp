@@ -1,8 +1,11 @@
 #include "game/combat/ThrowItem.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/WeaponDamage.h"
+#include "game/core/CommonFunc.h"
 
 namespace {
 const engine::Registration<ThrowItem> reg("ThrowItem", [](auto& f) {
@@ -14,23 +17,31 @@ const engine::Registration<ThrowItem> reg("ThrowItem", [](auto& f) {
 }  // namespace
 
 void ThrowItem::Throw(int thrower, const engine::Vec3& dir, float damageAmount) {
-    // TODO(impl)
-    (void)thrower;
-    (void)dir;
-    (void)damageAmount;
+    playerIndex = thrower;
+    damage = damageAmount;
+    const engine::Vec3 e = node().eulerAngles();
+    node().SetEulerAngles(engine::Vec3(e.x, CommonFunc::GetDegree(dir), e.z));
+    const float len = glm::length(dir);
+    throwDir = len > 1e-6f ? dir / len : engine::Vec3(0);
+    destroyReserve = false;
 }
 
 void ThrowItem::Update() {
-    // TODO(impl)
+    if (destroyReserve) return;
+    const float height = child ? child->position().y : node().position().y;
+    if (height > 0) {
+        node().SetPosition(node().position() + throwDir * engine::Time::deltaTime() * speed);
+    } else if (selfDestroyTime > 0) {
+        destroyReserve = true;
+        destroyRoutine = StartRoutine(DestroyAfter(selfDestroyTime));
+    }
 }
 
 void ThrowItem::OnTriggerEnter(engine::Collider& other) {
-    // TODO(impl)
-    (void)other;
+    if (other.node().CompareTag("Stage_Floor")) engine::Destroy(&node());
 }
 
 engine::Routine ThrowItem::DestroyAfter(float seconds) {
-    // TODO(impl)
-    (void)seconds;
-    co_return;
+    co_await engine::Wait(seconds);
+    engine::Destroy(&node());
 }

@@ -10,6 +10,5 @@ const engine::Registration<WeaponCollider> reg("WeaponCollider", [](auto& f) {
 }  // namespace
 
 WeaponThrow* WeaponCollider::GetBaseObject() const {
-    // TODO(impl)
-    return nullptr;
+    return baseObject.get();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "game/combat/WeaponAbility.h"
 #include "game/combat/WeaponThrowType.h"
+#include "game/presentation/EffectManager.h"
 
 namespace engine {
 class TrailRenderer;
@@ -65,4 +66,20 @@ protected:
 private:
     engine::Routine DestroyRoutine(float time);
     engine::Routine ReturnRoutine(float time);
+    // A lobbed weapon reached the floor (HEIGHT is where its probe ended): it lies there now.
+    void Land(float height);
+    // Out of its thrower's list and back to the pool.
+    void ReturnToPool();
+    void FaceHeading(float heading);
+    void FindTrails();
+    void StopLoopingAnimations();
+    void RestartAnimations();
+    void StepBackFromWall();
+    // The type of the destroyEffect template, read once.
+    EffectManager::EffectType DestroyEffectType();
+
+    engine::Vec3 prevPosition{0, 0, 0};  // where the last move began
+    bool trailsFound = false;
+    bool destroyEffectTypeKnown = false;
+    EffectManager::EffectType destroyEffectType = EffectManager::EffectType::None;
 };

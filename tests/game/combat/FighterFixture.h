@@ -210,8 +210,9 @@ protected:
             std::snprintf(buffer, sizeof buffer, model, name, weapon);
             content.Write(std::string("templates/") + name + ".json", buffer);
         }
+        // A long range keeps a landed pot lying for 40 / 12 s, longer than any fighter test needs.
         content.Write("templates/TestPot.json", R"({"name": "TestPot",
-            "components": [{"WeaponThrow": {"throwType": 1, "speed": 12, "distance": 8}}]})");
+            "components": [{"WeaponThrow": {"throwType": 1, "speed": 12, "distance": 40}}]})");
         content.Write("templates/TestBrain.json",
                       R"({"name": "TestBrain", "components": [{"FakeBrain": {}}]})");
         content.Write("templates/TestKnife.json", R"({"name": "TestKnife", "scale": 0.5,
