@@ -22,6 +22,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIReadout.h"
+#include "game/data/TableManager.h"
+#include "game/match/GamePlayManager.h"
+#include "game/match/MatchReadout.h"
 
 namespace {
 
@@ -48,69 +51,102 @@ public:
     }
 
 private:
-    // -1 to go on, else the exit code.
+    // -1 to go on, else the exit code. The parser has checked every line's shape.
     int Execute(const ScriptCommand& c) {
         const auto& a = c.args;
-        if (c.name == "step") return Frames(*ScriptParser::Integer(a[0]));
-        if (c.name == "wait") {
-            float delta = runner.FrameDelta() > 0 ? runner.FrameDelta() : 1.0f / 60;
-            return Frames(static_cast<int>(std::ceil(*ScriptParser::Number(a[0]) / delta - 1e-6)));
-        }
-        if (c.name == "press") return Press(a[0]);
-        if (c.name == "pointer") {
-            Vec2 screen =
-                engine::ui::Canvas::ReferenceToScreen({static_cast<float>(*ScriptParser::Number(a[1])),
-                                                       static_cast<float>(*ScriptParser::Number(a[2]))});
-            int id = a.size() == 4 ? *ScriptParser::Integer(a[3]) : 0;
-            auto type = a[0] == "down"   ? PointerEvent::Type::Down
-                        : a[0] == "move" ? PointerEvent::Type::Move
-                                         : PointerEvent::Type::Up;
-            Input::InjectPointer(type, screen, id);
-            return -1;
-        }
-        if (c.name == "key") {
-            engine::KeyCode key = engine::KeyCodeFromName(a[0]);
-            if (a.size() == 2) {
-                Input::InjectKey(key, a[1] == "down");
+        switch (c.verb) {
+            case ScriptVerb::step:
+                return Frames(*ScriptParser::Integer(a[0]));
+            case ScriptVerb::wait: {
+                float delta = runner.FrameDelta() > 0 ? runner.FrameDelta() : 1.0f / 60;
+                return Frames(static_cast<int>(std::ceil(*ScriptParser::Number(a[0]) / delta - 1e-6)));
+            }
+            case ScriptVerb::press:
+                return Press(a[0]);
+            case ScriptVerb::pointer: {
+                Vec2 screen =
+                    engine::ui::Canvas::ReferenceToScreen({static_cast<float>(*ScriptParser::Number(a[1])),
+                                                           static_cast<float>(*ScriptParser::Number(a[2]))});
+                int id = a.size() == 4 ? *ScriptParser::Integer(a[3]) : 0;
+                auto type = a[0] == "down"   ? PointerEvent::Type::Down
+                            : a[0] == "move" ? PointerEvent::Type::Move
+                                             : PointerEvent::Type::Up;
+                Input::InjectPointer(type, screen, id);
                 return -1;
             }
-            Input::InjectKey(key, true);
-            if (int rc = Frames(1); rc >= 0) return rc;
-            Input::InjectKey(key, false);
-            return Frames(1);
+            case ScriptVerb::key: {
+                engine::KeyCode key = engine::KeyCodeFromName(a[0]);
+                if (a.size() == 2) {
+                    Input::InjectKey(key, a[1] == "down");
+                    return -1;
+                }
+                Input::InjectKey(key, true);
+                if (int rc = Frames(1); rc >= 0) return rc;
+                Input::InjectKey(key, false);
+                return Frames(1);
+            }
+            case ScriptVerb::type: {
+                if (!engine::ui::EventSystem::focused())
+                    return Fail("type: no input field has focus (press one first)");
+                std::string text = c.rest == "\"\"" ? "" : c.rest;
+                Input::InjectText(text);
+                return Frames(1);
+            }
+            case ScriptVerb::expect:
+                if (a[0] == "match") return ExpectMatch(a[1], c.rest);
+                return Expect(a[0], a[1], c.rest);
+            case ScriptVerb::dump:
+                if (a[0] == "match") {
+                    std::fputs(MatchReadout::Dump().c_str(), stdout);
+                    std::fflush(stdout);
+                    return -1;
+                }
+                return Dump(a[0] == "ui");
+            case ScriptVerb::prefs: {
+                auto value = engine::Prefs::Store().Get(a[1]);
+                if (!value)
+                    std::printf("%s is not set\n", a[1].c_str());
+                else if (auto* s = std::get_if<std::string>(&*value))
+                    std::printf("%s = %s\n", a[1].c_str(), s->c_str());
+                else
+                    std::printf("%s = %d\n", a[1].c_str(), std::get<int>(*value));
+                std::fflush(stdout);
+                return -1;
+            }
+            case ScriptVerb::screenshot:
+                if (!runner.Screenshot(a[0])) return Fail("screenshot " + a[0] + ": could not be written");
+                return -1;
+            case ScriptVerb::dialog:
+                engine::Dialog::QueueAnswer(a[0] == "yes");
+                return -1;
+            case ScriptVerb::match:
+                return StartMatch(*ScriptParser::Integer(a[1]), *ScriptParser::Integer(a[2]));
+            case ScriptVerb::quit:
+                engine::Application::Quit();
+                return 0;
         }
-        if (c.name == "type") {
-            if (!engine::ui::EventSystem::focused())
-                return Fail("type: no input field has focus (press one first)");
-            std::string text = c.rest == "\"\"" ? "" : c.rest;
-            Input::InjectText(text);
-            return Frames(1);
-        }
-        if (c.name == "expect") return Expect(a[0], a[1], c.rest);
-        if (c.name == "dump") return Dump(a[0] == "ui");
-        if (c.name == "prefs") {
-            auto value = engine::Prefs::Store().Get(a[1]);
-            if (!value)
-                std::printf("%s is not set\n", a[1].c_str());
-            else if (auto* s = std::get_if<std::string>(&*value))
-                std::printf("%s = %s\n", a[1].c_str(), s->c_str());
-            else
-                std::printf("%s = %d\n", a[1].c_str(), std::get<int>(*value));
-            std::fflush(stdout);
-            return -1;
-        }
-        if (c.name == "screenshot") {
-            if (!runner.Screenshot(a[0])) return Fail("screenshot " + a[0] + ": could not be written");
-            return -1;
-        }
-        if (c.name == "dialog") {
-            engine::Dialog::QueueAnswer(a[0] == "yes");
-            return -1;
-        }
-        if (c.name == "quit") {
-            engine::Application::Quit();
-            return 0;
-        }
+        return -1;
+    }
+
+    // Starts step STEP of stage STAGE as a new run, from wherever the game is (the lobby too).
+    int StartMatch(int stage, int step) {
+        GamePlayManager* match = GamePlayManager::instance();
+        if (!match) return Fail("match start: no match manager in the loaded scenes");
+        TableManager* tables = TableManager::instance();
+        if (!tables || !tables->GetStageInfo(stage, step))
+            return Fail("match start: the tables have no stage " + std::to_string(stage) + " step " +
+                        std::to_string(step));
+        match->StartNewRun(stage, step);
+        return Frames(1);
+    }
+
+    int ExpectMatch(const std::string& field, const std::string& rawValue) {
+        std::string expected = rawValue == "\"\"" ? "" : rawValue;
+        std::string error;
+        auto actual = MatchReadout::Read(field, error);
+        if (!actual) return Fail("expect match " + field + ": " + error);
+        if (!engine::ui::UIReadout::Matches(expected, *actual))
+            return Fail("expect match " + field + ": expected '" + expected + "', got '" + *actual + "'");
         return -1;
     }
 

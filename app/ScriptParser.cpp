@@ -52,45 +52,103 @@ std::optional<int> ScriptParser::Integer(const std::string& s) {
     return static_cast<int>(v);
 }
 
+namespace {
+using Check = std::string (*)(const ScriptCommand&);
+
+bool Count(const ScriptCommand& c, size_t lo, size_t hi) {
+    return c.args.size() >= lo && c.args.size() <= hi;
+}
+
+// One entry per command: its name, the words after which the free text ("rest") starts (0 for
+// none), and the shape check that returns why a line is malformed.
+struct VerbSpec {
+    const char* name;
+    ScriptVerb verb;
+    int restAfter;
+    Check check;
+};
+
+const VerbSpec kVerbs[] = {
+    {"step", ScriptVerb::step, 0,
+     [](const ScriptCommand& c) -> std::string {
+         auto n = Count(c, 1, 1) ? ScriptParser::Integer(c.args[0]) : std::nullopt;
+         return n && *n >= 0 ? "" : "usage: step N (N frames, N >= 0)";
+     }},
+    {"wait", ScriptVerb::wait, 0,
+     [](const ScriptCommand& c) -> std::string {
+         // A day of game time at most: the frame count must fit an int.
+         auto s = Count(c, 1, 1) ? ScriptParser::Number(c.args[0]) : std::nullopt;
+         return s && *s >= 0 && *s <= 86400 ? "" : "usage: wait SECONDS (0 to 86400)";
+     }},
+    {"press", ScriptVerb::press, 0,
+     [](const ScriptCommand& c) -> std::string { return Count(c, 1, 1) ? "" : "usage: press PATH"; }},
+    {"pointer", ScriptVerb::pointer, 0,
+     [](const ScriptCommand& c) -> std::string {
+         const auto& a = c.args;
+         auto coordinate = [](const std::string& v) {
+             auto n = ScriptParser::Number(v);
+             return n && std::abs(*n) <= 1e6;
+         };
+         bool ok = Count(c, 3, 4) && (a[0] == "down" || a[0] == "move" || a[0] == "up") && coordinate(a[1]) &&
+                   coordinate(a[2]) && (a.size() != 4 || ScriptParser::Integer(a[3]));
+         return ok ? "" : "usage: pointer down|move|up X Y [ID]";
+     }},
+    {"key", ScriptVerb::key, 0,
+     [](const ScriptCommand& c) -> std::string {
+         const auto& a = c.args;
+         if (!Count(c, 1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
+             return "usage: key NAME [down|up]";
+         if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None)
+             return "unknown key '" + Quote(a[0]) + "'";
+         return "";
+     }},
+    {"type", ScriptVerb::type, 1,
+     [](const ScriptCommand& c) -> std::string { return c.rest.empty() ? "usage: type TEXT" : ""; }},
+    {"expect", ScriptVerb::expect, 3,
+     [](const ScriptCommand& c) -> std::string {
+         if (c.args.size() < 2 || c.rest.empty())
+             return "usage: expect PATH FIELD VALUE (\"\" for empty), or expect match FIELD VALUE";
+         return "";
+     }},
+    {"dump", ScriptVerb::dump, 0,
+     [](const ScriptCommand& c) -> std::string {
+         bool ok = Count(c, 1, 1) && (c.args[0] == "ui" || c.args[0] == "scene" || c.args[0] == "match");
+         return ok ? "" : "usage: dump ui|scene|match";
+     }},
+    {"prefs", ScriptVerb::prefs, 0,
+     [](const ScriptCommand& c) -> std::string {
+         return Count(c, 2, 2) && c.args[0] == "get" ? "" : "usage: prefs get KEY";
+     }},
+    {"screenshot", ScriptVerb::screenshot, 0,
+     [](const ScriptCommand& c) -> std::string { return Count(c, 1, 1) ? "" : "usage: screenshot FILE"; }},
+    {"dialog", ScriptVerb::dialog, 0,
+     [](const ScriptCommand& c) -> std::string {
+         return Count(c, 1, 1) && (c.args[0] == "yes" || c.args[0] == "no") ? "" : "usage: dialog yes|no";
+     }},
+    {"match", ScriptVerb::match, 0,
+     [](const ScriptCommand& c) -> std::string {
+         auto positive = [](const std::string& v) {
+             auto n = ScriptParser::Integer(v);
+             return n && *n >= 1 && *n <= 1000;
+         };
+         bool ok = Count(c, 3, 3) && c.args[0] == "start" && positive(c.args[1]) && positive(c.args[2]);
+         return ok ? "" : "usage: match start STAGE STEP";
+     }},
+    {"quit", ScriptVerb::quit, 0,
+     [](const ScriptCommand& c) -> std::string { return c.args.empty() ? "" : "usage: quit"; }},
+};
+
+const VerbSpec* FindVerb(const std::string& name) {
+    for (const VerbSpec& v : kVerbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
+}  // namespace
+
 std::string ScriptParser::Check(const ScriptCommand& c) {
-    const auto& a = c.args;
-    auto count = [&](size_t lo, size_t hi) { return a.size() >= lo && a.size() <= hi; };
-    if (c.name == "step") {
-        if (!count(1, 1) || !Integer(a[0]) || *Integer(a[0]) < 0) return "usage: step N (N frames, N >= 0)";
-    } else if (c.name == "wait") {
-        // A day of game time at most: the frame count must fit an int.
-        if (!count(1, 1) || !Number(a[0]) || *Number(a[0]) < 0 || *Number(a[0]) > 86400)
-            return "usage: wait SECONDS (0 to 86400)";
-    } else if (c.name == "press") {
-        if (!count(1, 1)) return "usage: press PATH";
-    } else if (c.name == "pointer") {
-        auto coordinate = [](const std::string& v) { return Number(v) && std::abs(*Number(v)) <= 1e6; };
-        if (!count(3, 4) || (a[0] != "down" && a[0] != "move" && a[0] != "up") || !coordinate(a[1]) ||
-            !coordinate(a[2]) || (a.size() == 4 && !Integer(a[3])))
-            return "usage: pointer down|move|up X Y [ID]";
-    } else if (c.name == "key") {
-        if (!count(1, 2) || (a.size() == 2 && a[1] != "down" && a[1] != "up"))
-            return "usage: key NAME [down|up]";
-        if (engine::KeyCodeFromName(a[0]) == engine::KeyCode::None)
-            return "unknown key '" + Quote(a[0]) + "'";
-    } else if (c.name == "type") {
-        if (c.rest.empty()) return "usage: type TEXT";
-    } else if (c.name == "expect") {
-        if (a.size() < 2 || c.rest.empty()) return "usage: expect PATH FIELD VALUE (\"\" for empty)";
-    } else if (c.name == "dump") {
-        if (!count(1, 1) || (a[0] != "ui" && a[0] != "scene")) return "usage: dump ui|scene";
-    } else if (c.name == "prefs") {
-        if (!count(2, 2) || a[0] != "get") return "usage: prefs get KEY";
-    } else if (c.name == "screenshot") {
-        if (!count(1, 1)) return "usage: screenshot FILE";
-    } else if (c.name == "dialog") {
-        if (!count(1, 1) || (a[0] != "yes" && a[0] != "no")) return "usage: dialog yes|no";
-    } else if (c.name == "quit") {
-        if (!a.empty()) return "usage: quit";
-    } else {
-        return "unknown command '" + Quote(c.name) + "'";
-    }
-    return "";
+    const VerbSpec* verb = FindVerb(c.name);
+    if (!verb) return "unknown command '" + Quote(c.name) + "'";
+    return verb->check(c);
 }
 
 std::optional<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view text, Error& error) {
@@ -109,8 +167,10 @@ std::optional<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view t
         std::istringstream words(line);
         words >> c.name;
         for (std::string w; words >> w;) c.args.push_back(w);
-        if (c.name == "type") c.rest = After(line, 1);
-        if (c.name == "expect") c.rest = After(line, 3);
+        if (const VerbSpec* verb = FindVerb(c.name)) {
+            c.verb = verb->verb;
+            if (verb->restAfter > 0) c.rest = After(line, verb->restAfter);
+        }
         if (std::string why = Check(c); !why.empty()) {
             error = {number, "bad line '" + Quote(line) + "': " + why};
             return std::nullopt;

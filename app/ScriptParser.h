@@ -6,9 +6,27 @@
 #include <string_view>
 #include <vector>
 
+// The commands a script may use; the parser's command table gives each its name and checks.
+enum class ScriptVerb {
+    step,
+    wait,
+    press,
+    pointer,
+    key,
+    type,
+    expect,
+    dump,
+    prefs,
+    screenshot,
+    dialog,
+    match,
+    quit
+};
+
 // One checked line of an automation script.
 struct ScriptCommand {
     int line = 0;  // 1-based line of the script
+    ScriptVerb verb = ScriptVerb::step;
     std::string name;
     std::vector<std::string> args;  // whitespace-separated words after the name
     std::string rest;               // the text after the name (type), or after PATH FIELD (expect)

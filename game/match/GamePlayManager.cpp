@@ -101,9 +101,16 @@ PlayCharacter* GamePlayManager::GetMyCharacter() {
 
 // --- Starting a step
 
+void GamePlayManager::StartNewRun(int selectStageNo, int stageStep) {
+    newRunRequested = true;
+    StartPlay(selectStageNo, stageStep);
+    newRunRequested = false;
+}
+
 void GamePlayManager::StartPlay(int selectStageNo, int stageStep) {
     currentStageNo = selectStageNo;
     currentStageStep = stageStep;
+    firstStepOfRun = stageStep == 1 || newRunRequested;
     respawnEnable = true;
 
     TableManager* tables = TableManager::instance();
@@ -175,7 +182,7 @@ PlayCharacter* GamePlayManager::CreateRival(const GamePlayCharacterInfo& info) {
     auto* rival = node->AddComponent<PlayCharacter>();
     rival->SetCharacterInfo(info);
     rival->CreateCharacter(true);
-    rival->ResetCharacter(currentStageStep == 1);
+    rival->ResetCharacter(firstStepOfRun);
     return rival;
 }
 
@@ -199,7 +206,7 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
     if (my) {
         my->node().SetActive(false);
         AddToLists(my, false);
-        if (currentStageStep == 1)
+        if (firstStepOfRun)
             my->SetCharacterInfo(info.characterMy);
         else
             my->SetHeightLock(true);
@@ -228,7 +235,7 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
     nextLateNumber = npcNumber;
 
     startRecording = gameEndReady = gameEndAlmost = false;
-    if (currentStageStep == 1) {
+    if (firstStepOfRun) {
         myKillCount = 0;
         resultRank.clear();
     }
@@ -236,7 +243,7 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
     dieCharacterCount = 0;
 
     if (UIManager* ui = UIManager::instance()) ui->InitPlay();
-    if (my && currentStageStep == 1) {
+    if (my && firstStepOfRun) {
         my->CreateCharacter(true);
         my->ResetCharacter(true);
     }

@@ -34,6 +34,9 @@ public:
     // --- The step
     // Starts step STAGESTEP of stage SELECTSTAGENO; nothing when the table has no such step.
     void StartPlay(int selectStageNo, int stageStep);
+    // Starts STAGESTEP as the first step of a new run: the player's fighter is built afresh and the
+    // run's totals start from zero, as at step 1. Scripts and tools start any step this way.
+    void StartNewRun(int selectStageNo, int stageStep);
     GamePlayCharacterInfo CreateEnemyInfo(int grade);
     void GameInit(const GamePlayInfo& info);
     void PlayReady();
@@ -108,6 +111,9 @@ public:
     bool isHealAdsEnable = false, isAbilityAdsEnable = false;
     // The number the next late rival gets: above every number of the match, NPC fighters included.
     int nextLateNumber = 1;
+    // The step being set up opens a run (step 1, or a step started through StartNewRun).
+    bool firstStepOfRun = false;
+    bool newRunRequested = false;
 
 protected:
     void Init() override;

@@ -36,7 +36,11 @@ TEST(ScriptParserTest, RefusesTheFirstBadLine) {
         {"step -1", 1, "bad line 'step -1': usage: step N (N frames, N >= 0)"},
         {"wait 1e30", 1, "bad line 'wait 1e30': usage: wait SECONDS (0 to 86400)"},
         {"wait nan", 1, "bad line 'wait nan': usage: wait SECONDS (0 to 86400)"},
-        {"expect A text", 1, "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty)"},
+        {"expect A text", 1,
+         "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty), or expect match FIELD VALUE"},
+        {"match start 1", 1, "bad line 'match start 1': usage: match start STAGE STEP"},
+        {"match start 0 1", 1, "bad line 'match start 0 1': usage: match start STAGE STEP"},
+        {"dump matches", 1, "bad line 'dump matches': usage: dump ui|scene|match"},
         {"key NoSuchKey", 1, "bad line 'key NoSuchKey': unknown key 'NoSuchKey'"},
         {"pointer down 1", 1, "bad line 'pointer down 1': usage: pointer down|move|up X Y [ID]"},
         // A number is the whole word: nothing after a NUL byte hides behind it.
