@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         cells.LenientInt("KOR_Font");
         cells.Int("NoSuchColumn");
-        if (cells.ok()) std::abort();  // the missing column marks the row bad
+        // A missing column marks the row bad (the fuzzer does find tables that have one so named).
+        if (!row.Find("NoSuchColumn") && cells.ok()) std::abort();
     }
     for (const TableProblem& p : problems)
         if (p.ToString().empty()) std::abort();
