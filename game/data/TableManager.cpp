@@ -16,39 +16,53 @@ auto AtLevel(const List* list, int lv) -> decltype((*list)[0].get()) {
 }
 }  // namespace
 
-const std::vector<std::string>& TableManager::TablePaths() {
-    static const std::vector<std::string> paths = {
-        "Table/Table_CharacterList",   "Table/Table_CharacterAbility", "Table/Table_CharacterAbilityPlay",
-        "Table/Table_SkillList",       "Table/Table_SkillAbilityList", "Table/Table_LvExp",
-        "Table/Table_UserName",        "Table/Table_EnemyLv",          "Table/Table_ChestList",
-        "Table/Table_ChestRewardList", "Table/Table_ShopProductList",  "Table/Table_CardShopProductList",
-        "Table/Table_StageList",       "Table/Table_PlayLvExp",        "Table/Table_Language",
+const std::vector<TableManager::TableLoader>& TableManager::LoadOrder() {
+    static const std::vector<TableLoader> order = {
+        {"Table/Table_CharacterList", &TableManager::LoadCharacterListTable},
+        {"Table/Table_CharacterAbility", &TableManager::LoadCharacterAbilityListTable},
+        {"Table/Table_CharacterAbilityPlay", &TableManager::LoadCharacterAbilityPlayListTable},
+        {"Table/Table_SkillList", &TableManager::LoadSkillListTable},
+        {"Table/Table_SkillAbilityList", &TableManager::LoadSkillAbilityListTable},
+        {"Table/Table_LvExp", &TableManager::LoadLvExpTable},
+        {"Table/Table_UserName", &TableManager::LoadUserNickNameTable},
+        {"Table/Table_EnemyLv", &TableManager::LoadEnemyLvListTable},
+        {"Table/Table_ChestList", &TableManager::LoadChestTable},
+        {"Table/Table_ChestRewardList", &TableManager::LoadChestRewardTable},
+        {"Table/Table_ShopProductList", &TableManager::LoadShopProductList},
+        {"Table/Table_CardShopProductList", &TableManager::LoadChestShopProductList},
+        {"Table/Table_StageList", &TableManager::LoadStageList},
+        {"Table/Table_PlayLvExp", &TableManager::LoadPlayLvExpTable},
+        {"Table/Table_Language", &TableManager::LoadLanguageTable},
     };
+    return order;
+}
+
+const std::vector<std::string>& TableManager::TablePaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        for (const TableLoader& t : LoadOrder()) out.emplace_back(t.path);
+        return out;
+    }();
     return paths;
 }
 
 void TableManager::LoadGameTable(std::function<void()> finish) {
+    BeginLoad(std::move(finish));
+    for (size_t i = 0; i < LoadOrder().size(); ++i) RunLoader(i);
+}
+
+void TableManager::BeginLoad(std::function<void()> finish) {
     LoadFinish = std::move(finish);
-    size_t first = loadList.size();
-    loadList.push_back([this] { LoadCharacterListTable(); });
-    loadList.push_back([this] { LoadCharacterAbilityListTable(); });
-    loadList.push_back([this] { LoadCharacterAbilityPlayListTable(); });
-    loadList.push_back([this] { LoadSkillListTable(); });
-    loadList.push_back([this] { LoadSkillAbilityListTable(); });
-    loadList.push_back([this] { LoadLvExpTable(); });
-    loadList.push_back([this] { LoadUserNickNameTable(); });
-    loadList.push_back([this] { LoadEnemyLvListTable(); });
-    loadList.push_back([this] { LoadChestTable(); });
-    loadList.push_back([this] { LoadChestRewardTable(); });
-    loadList.push_back([this] { LoadShopProductList(); });
-    loadList.push_back([this] { LoadChestShopProductList(); });
-    loadList.push_back([this] { LoadStageList(); });
-    loadList.push_back([this] { LoadPlayLvExpTable(); });
-    loadList.push_back([this] { LoadLanguageTable(); });
+    // The list is kept; a second load runs every table again.
+    loadStart = loadList.size();
+    for (const TableLoader& t : LoadOrder()) loadList.push_back([this, load = t.load] { (this->*load)(); });
     // The count is set before any loader runs, so FINISH runs once whether the reader answers
-    // at once or on later frames. The list is kept; a second call loads every table again.
-    loadCount = static_cast<int>(loadList.size() - first);
-    for (size_t i = first; i < loadList.size(); ++i) loadList[i]();
+    // at once or on later frames.
+    loadCount = static_cast<int>(LoadOrder().size());
+}
+
+void TableManager::RunLoader(size_t index) {
+    if (index < LoadOrder().size()) loadList[loadStart + index]();
 }
 
 void TableManager::ReadTable(const std::string& table,

@@ -41,7 +41,7 @@ public:
 
     SharedList<TableCharacterEnemyInfo> getListTemp;
     std::vector<std::function<void()>> loadList;
-    int loadCount = 0;
+    int loadCount = 0;  // loaders still outstanding; only the catalogue changes it
     std::function<void()> LoadFinish;
 
     // Set by the skill manager: rebuilds its skill pool once the skill table delivered rows.
@@ -49,9 +49,21 @@ public:
     // Set by the profile: the owned fighter numbers, in acquisition order, for the chest draw.
     std::function<std::vector<int>()> ownedCharacterNos;
 
+    // One table of the catalogue: its path and the loader that reads and files it.
+    struct TableLoader {
+        const char* path;
+        void (TableManager::*load)();
+    };
+    // The fifteen tables in load order. The start-up's loading bar walks the same list.
+    static const std::vector<TableLoader>& LoadOrder();
+
     // Loads every table and calls FINISH once, after the last one has been filed (also when
     // files are missing). Rows that cannot be read are skipped, each with an error line.
     void LoadGameTable(std::function<void()> finish);
+    // The same in two halves, for a caller that spreads the loaders over frames: BeginLoad queues
+    // every loader and sets the countdown; RunLoader(i) runs the i-th of LoadOrder.
+    void BeginLoad(std::function<void()> finish);
+    void RunLoader(size_t index);
 
     const TableCharacterInfo* GetCharacterInfo(int characterNo) const;
     // Levels are positions in file order: level 1 is the fighter's first row.
@@ -105,6 +117,7 @@ public:
     void LoadLanguageTable();
 
 private:
+    size_t loadStart = 0;  // where the current load's loaders begin in loadList
     // Reads TABLE and hands its rows (none when missing) to FILE, then counts the load down.
     void ReadTable(const std::string& table,
                    const std::function<void(const TableRows&, const std::string&)>& file);

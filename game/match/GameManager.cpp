@@ -1,7 +1,5 @@
 #include "game/match/GameManager.h"
 
-#include <array>
-
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -89,38 +87,17 @@ void GameManager::GameLoad() {
 
 engine::Routine GameManager::LoadTables(std::function<void()> finish) {
     TableManager* tables = TableManager::GetOrCreate();
-    // The catalogue's own loaders in its load order; the catalogue's countdown calls FINISH
-    // after the last table has been filed, whenever its reader answers.
-    using Loader = void (TableManager::*)();
-    static constexpr std::array<Loader, 15> loaders = {&TableManager::LoadCharacterListTable,
-                                                       &TableManager::LoadCharacterAbilityListTable,
-                                                       &TableManager::LoadCharacterAbilityPlayListTable,
-                                                       &TableManager::LoadSkillListTable,
-                                                       &TableManager::LoadSkillAbilityListTable,
-                                                       &TableManager::LoadLvExpTable,
-                                                       &TableManager::LoadUserNickNameTable,
-                                                       &TableManager::LoadEnemyLvListTable,
-                                                       &TableManager::LoadChestTable,
-                                                       &TableManager::LoadChestRewardTable,
-                                                       &TableManager::LoadShopProductList,
-                                                       &TableManager::LoadChestShopProductList,
-                                                       &TableManager::LoadStageList,
-                                                       &TableManager::LoadPlayLvExpTable,
-                                                       &TableManager::LoadLanguageTable};
-    if (TableManager::TablePaths().size() != loaders.size()) {
-        // The catalogue has changed its tables: let it load them all at once.
-        tables->LoadGameTable(std::move(finish));
-        co_return;
-    }
     SetBarProgress(kTablesProgressStart);
     co_await engine::NextFrame();
-    tables->LoadFinish = std::move(finish);
-    tables->loadCount = static_cast<int>(loaders.size());
-    for (size_t i = 0; i < loaders.size(); ++i) {
-        (tables->*loaders[i])();
-        SetBarProgress(kTablesProgressStart + (1 - kTablesProgressStart) * static_cast<float>(i + 1) /
-                                                  static_cast<float>(loaders.size()));
-        if (i + 1 < loaders.size()) co_await engine::NextFrame();
+    // One table a frame, in the catalogue's own order; its countdown calls FINISH after the last
+    // table has been filed, whenever its reader answers.
+    tables->BeginLoad(std::move(finish));
+    const size_t count = TableManager::LoadOrder().size();
+    for (size_t i = 0; i < count; ++i) {
+        tables->RunLoader(i);
+        SetBarProgress(kTablesProgressStart +
+                       (1 - kTablesProgressStart) * static_cast<float>(i + 1) / static_cast<float>(count));
+        if (i + 1 < count) co_await engine::NextFrame();
     }
 }
 
