@@ -65,7 +65,11 @@ bool FfmpegDecoder::Open(const std::string& path, std::string& error) {
     codec = avcodec_alloc_context3(decoderCodec);
     if (!codec || avcodec_parameters_to_context(codec, s->codecpar) < 0)
         return error = "cannot set up the video decoder", false;
+    // The second thread takes slices of a frame, not frames of their own: frame threads hand every
+    // packet across and back, which costs milliseconds at each open and rewind of a video as short
+    // as a banner, for no gain at banner sizes.
     codec->thread_count = 2;
+    codec->thread_type = FF_THREAD_SLICE;
     if ((r = avcodec_open2(codec, decoderCodec, nullptr)) < 0)
         return error = "cannot open the video decoder: " + AvError(r), false;
     if (codec->width <= 0 || codec->height <= 0 || codec->width > kMaxDimension ||
@@ -155,6 +159,10 @@ bool FfmpegDecoder::Rewind(std::string& error) {
 
 bool FfmpegDecoder::Convert(std::vector<uint8_t>& out, std::string& error) {
     AVFrame* f = shown;
+    // A stream may change its frame size after the opening check; each frame is held to it too.
+    if (f->width <= 0 || f->height <= 0 || f->width > kMaxDimension || f->height > kMaxDimension)
+        return error = "unsupported frame size " + std::to_string(f->width) + "x" + std::to_string(f->height),
+               false;
     scaler =
         sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                              f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
