@@ -1,8 +1,8 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,8 +25,9 @@
 namespace engine {
 
 // The image reader trusts a JPEG's Huffman table counts; a table whose counts add up to more than
-// 256 codes makes it write past its tables. Pictures come from the network (banners), so such
-// files are refused before decoding. Anything that is not a JPEG passes.
+// 256 codes makes it write past its tables. Only the game's own art is read here (pictures from
+// outside go through engine/picture), but a damaged file must still fail cleanly, so such files
+// are refused before decoding. Anything that is not a JPEG passes.
 bool JpegHuffmanTablesSane(const uint8_t* d, size_t n) {
     if (n < 2 || d[0] != 0xFF || d[1] != 0xD8) return true;
     size_t p = 2;
@@ -81,7 +82,9 @@ bool LoadImage(const std::string& path, Image& out, std::string& error) {
     unsigned char* px =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!px) {
-        error = path + ": not a readable image (" + stbi_failure_reason() + ")";
+        // Some failures leave no reason behind.
+        const char* reason = stbi_failure_reason();
+        error = path + ": not a readable image (" + (reason ? reason : "damaged or unsupported") + ")";
         return false;
     }
     out.width = w;

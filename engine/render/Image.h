@@ -12,7 +12,8 @@ struct Image {
     std::vector<uint8_t> rgba;
 };
 
-// Reads a PNG, JPEG, TGA or BMP file as RGBA; false with ERROR set when it cannot.
+// Reads a PNG, JPEG, TGA or BMP file of the game's own art as RGBA; false with ERROR set when it
+// cannot. Pictures from outside are read with engine::PictureDecoder instead.
 bool LoadImage(const std::string& path, Image& out, std::string& error);
 // False for a JPEG whose Huffman tables hold more codes than a table can (a hostile file).
 bool JpegHuffmanTablesSane(const uint8_t* data, size_t size);

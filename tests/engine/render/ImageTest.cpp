@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureFixtures.h"
 
 namespace {
 const std::string kFixtures = std::string(ARENA_SOURCE_DIR) + "/tests/fuzz/banner/";
@@ -36,4 +41,16 @@ TEST(ImageTest, HuffmanCheckWalksSegments) {
     EXPECT_TRUE(engine::JpegHuffmanTablesSane(reinterpret_cast<const uint8_t*>(ok.data()), ok.size()));
     const uint8_t png[] = {0x89, 'P', 'N', 'G'};
     EXPECT_TRUE(engine::JpegHuffmanTablesSane(png, sizeof png));
+}
+
+TEST(ImageTest, AFailureWithoutAReasonIsStillAnError) {
+    // The image reader gives up on this one without saying why; that must not crash the caller.
+    auto path =
+        std::filesystem::temp_directory_path() / ("arena-image-" + std::to_string(::getpid()) + ".png");
+    std::ofstream(path, std::ios::binary) << fixtures::Png16WithOversizedDataLength();
+    engine::Image img;
+    std::string error;
+    EXPECT_FALSE(engine::LoadImage(path.string(), img, error));
+    EXPECT_NE(error.find(path.string() + ": not a readable image ("), std::string::npos) << error;
+    std::filesystem::remove(path);
 }

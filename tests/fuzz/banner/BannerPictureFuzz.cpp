@@ -1,29 +1,30 @@
-// Downloaded banner pictures of any content: decoding one must never crash, and a decoded picture
-// always has exactly width x height RGBA pixels.
-#include <unistd.h>
-
+// Downloaded banner pictures of any content through the decoder the game uses for them: decoding
+// must never crash or take memory past the limits, a decoded picture has exactly width x height
+// RGBA pixels within the limits, and a failure always says why.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/picture/PictureDecoder.h"
+
+namespace {
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("arena-banner-fuzz-" + std::to_string(::getpid()) + ".png")).string();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    engine::Image image;
+    const engine::PictureLimits limits;
+    engine::Picture picture;
     std::string error;
-    if (engine::LoadImage(path, image, error)) {
-        if (image.width <= 0 || image.height <= 0) std::abort();
-        if (image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) std::abort();
-    } else if (error.empty()) {
-        std::abort();
+    if (engine::PictureDecoder::Decode(data, size, picture, error, limits)) {
+        Require(picture.width > 0 && picture.height > 0);
+        Require(picture.width <= limits.maxWidth && picture.height <= limits.maxHeight);
+        Require(picture.rgba.size() ==
+                static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
+        Require(picture.rgba.size() <= limits.maxDecodedBytes);
+    } else {
+        Require(!error.empty());
     }
     return 0;
 }
