@@ -1,5 +1,7 @@
 #include "game/data/TableManager.h"
 
+#include "game/data/TableCells.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -81,6 +83,18 @@ void TableManager::ReadTable(const std::string& table,
         reader->ReadNew(table, done);
     else
         done(std::nullopt);
+}
+
+void TableManager::ReadRows(const std::string& table, const std::function<void(TableCells&)>& fileRow,
+                            const std::function<void(size_t rows)>& filed) {
+    // The reader may answer on a later frame: the row filers travel by value.
+    ReadTable(table, [this, fileRow, filed](const TableRows& rows, const std::string& file) {
+        for (const TableRow& row : rows) {
+            TableCells cells(row, file, loadProblems);
+            fileRow(cells);
+        }
+        if (filed) filed(rows.size());
+    });
 }
 
 void TableManager::LoadDone() {

@@ -15,6 +15,8 @@
 // The catalogue of all designer data: fifteen tables read once at start-up into typed records
 // and keyed collections, read-only afterwards. Every collection enumerates in file order.
 // Lookups hand out shared records (never null inside the collections) that callers must not change.
+class TableCells;
+
 class TableManager : public Singleton<TableManager> {
 public:
     template <class T>
@@ -121,6 +123,11 @@ private:
     // Reads TABLE and hands its rows (none when missing) to FILE, then counts the load down.
     void ReadTable(const std::string& table,
                    const std::function<void(const TableRows&, const std::string&)>& file);
+    // The row loop every loader shares: reads TABLE and hands each row's cells to FILEROW (a row
+    // whose cells fail is logged and skipped by the caller's ok() check), then FILED with the
+    // number of rows read.
+    void ReadRows(const std::string& table, const std::function<void(TableCells&)>& fileRow,
+                  const std::function<void(size_t rows)>& filed = {});
     void LoadDone();
 
     std::vector<TableProblem> loadProblems;
