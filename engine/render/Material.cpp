@@ -99,7 +99,8 @@ std::shared_ptr<Material> Material::Find(const std::string& name) {
         Json j;
         try {
             j = Json::parse(*text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
+            // Syntax errors and numbers past a double's range ("1e400") alike.
             Log::Error(file + ": not JSON: " + e.what());
             return nullptr;
         }

@@ -104,6 +104,7 @@ TEST_F(ResourcesTest, MaterialFilesAreParsedAndMistakesNameTheFileAndMember) {
         {R"({"texture": "nope"})", "texture: no texture 'nope'"},
         {R"({"color": "red"})", "color:"},
         {R"(not json)", "not JSON"},
+        {R"({"color": [1e400, 0, 0, 1]})", "not JSON"},  // past a double: an error, not a crash
     };
     int i = 0;
     for (const Bad& b : cases) {
