@@ -5,9 +5,14 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/combat/CombatReviewDirector.h"
+#include "game/combat/PlayCharacter.h"
 #include "game/combat/PlayCharacterAttackCollider.h"
 #include "game/combat/PlayCharacterAttribute.h"
 #include "game/combat/WeaponDamage.h"
@@ -94,6 +99,26 @@ TEST_F(FighterContentTest, NPCsHitInMeleeThroughATriggerOnTheirWeapon) {
         EXPECT_TRUE(volume->isTrigger);
         EXPECT_TRUE(attr->attackCollider->node().IsChildOf(*attr->Weapon)) << "it swings with the weapon";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CombatReviewSceneTest, FightersOfTheReviewSceneThrowAndHitOneAnother) {
+    FreshGame fresh;
+    engine::Templates::Reload();
+    engine::LogCapture log;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFile("combatreview"));
+    for (int i = 0; i < 240; ++i) engine::World::Get().Step(1.0f / 60);
+    auto* director = engine::World::Get().FindObjectOfType<CombatReviewDirector>();
+    ASSERT_NE(director, nullptr);
+    ASSERT_EQ(director->GetCharacterListLive().size(), 6u);
+    int hurt = 0;
+    for (const auto& f : director->GetCharacterListLive()) hurt += f && f->GetHP() < director->hp;
+    EXPECT_GE(hurt, 2) << "weapons fly and land on fighters";
+    EXPECT_TRUE(director->GetMyCharacter()->WeaponBoundaryGuide) << "the lobbing player has its marker";
+    for (const auto& line : log.Lines()) ADD_FAILURE() << line;
 }
 
 }  // namespace
