@@ -22,8 +22,10 @@ void NPCCharacter::SetNPCCharacterInfo(int index) {
     info.grade = 1;
     info.playerIndex = index;
     info.characterNo = CharacterNo;
-    // A default rival row: no level, no skills, the first brain of the catalogue.
+    // A default rival row: no level, no skills. Its brain number is the NPC's AINo, which
+    // picks among the NPC brains of the AI catalogue (1-based, out of range gives the first).
     info.abilityInfo = TableCharacterEnemyInfo{};
+    info.abilityInfo.AIIndex = AINo;
     SetCharacterInfo(info);
     moveType = CharacterMoveType::characterController;
     CreateCharacter(true);

@@ -13,7 +13,7 @@ public:
     // --- Designer settings
     int CharacterNo = 101;                       // model number in the NPC catalogue (101 and up)
     engine::Ref<engine::Node> characterBaseNPC;  // unused: the model goes under the fighter's own node
-    int AINo = 0;
+    int AINo = 0;  // its NPC brain in the AI catalogue (1-based; out of range gives the first)
     float NPC_hp = 100;
     float NPC_damage = 10;
     float NPC_speed = 3;

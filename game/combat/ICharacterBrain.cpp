@@ -4,3 +4,8 @@ std::function<std::string(int)>& ICharacterBrain::TemplateLookup() {
     static std::function<std::string(int)> lookup;
     return lookup;
 }
+
+std::function<std::string(int)>& ICharacterBrain::NPCTemplateLookup() {
+    static std::function<std::string(int)> lookup;
+    return lookup;
+}

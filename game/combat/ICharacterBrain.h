@@ -20,4 +20,7 @@ public:
     // The AI template for an AI index (out of range gives the first), installed by the AI
     // catalogue; while none is installed computer fighters get no brain.
     static std::function<std::string(int aiIndex)>& TemplateLookup();
+    // The same for NPC fighters, by their NPC brain number; while none is installed they take
+    // TemplateLookup's answer.
+    static std::function<std::string(int aiNo)>& NPCTemplateLookup();
 };

@@ -35,6 +35,9 @@ public:
     // Nearest detectable fighter other than ME carrying more than four gems.
     virtual PlayCharacter* GetMaxGemCharacter(PlayCharacter& me) = 0;
     virtual DropItem* GetNearestGem(const engine::Vec3& pos, float maxDistance) = 0;
+    // The end-phase flags of the step, which turn the rivals to gems and to the richest fighter.
+    virtual bool IsGameEndReady() const { return false; }
+    virtual bool IsGameEndAlmost() const { return false; }
 
     // A fighter died; ENEMY is the killer's number, -1 for none.
     virtual void Die(PlayCharacter& character, int enemy) = 0;

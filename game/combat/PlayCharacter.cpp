@@ -198,7 +198,9 @@ void PlayCharacter::CreateBrain(int aiIndex) {
     if (moveTarget) engine::Destroy(moveTarget.get());
     moveTarget = nullptr;
 
-    const auto& lookup = ICharacterBrain::TemplateLookup();
+    // NPC fighters carry NPC brains, picked by the number their row carries.
+    const auto& npcLookup = ICharacterBrain::NPCTemplateLookup();
+    const auto& lookup = team == PlayerID::npc && npcLookup ? npcLookup : ICharacterBrain::TemplateLookup();
     if (!lookup) return;
     const std::string name = lookup(aiIndex);
     if (name.empty()) return;

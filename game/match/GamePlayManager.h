@@ -28,8 +28,8 @@ public:
     const std::vector<engine::Ref<PlayCharacter>>& GetCharacterListLive() const override {
         return characterListLive;
     }
-    bool IsGameEndReady() const { return gameEndReady; }
-    bool IsGameEndAlmost() const { return gameEndAlmost; }
+    bool IsGameEndReady() const override { return gameEndReady; }
+    bool IsGameEndAlmost() const override { return gameEndAlmost; }
 
     // --- The step
     // Starts step STAGESTEP of stage SELECTSTAGENO; nothing when the table has no such step.
