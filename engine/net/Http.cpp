@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -134,8 +135,10 @@ void Complete(Transfer& t, CURLcode code) {
             r.error = "cannot write " + part;
             success = false;
         }
-        if (success) std::filesystem::rename(part, t.filePath, ec);
-        else std::filesystem::remove(part, ec);
+        if (success)
+            std::filesystem::rename(part, t.filePath, ec);
+        else
+            std::filesystem::remove(part, ec);
         if (ec) {
             r.networkError = true;
             r.error = "cannot store " + t.filePath + ": " + ec.message();
@@ -179,7 +182,8 @@ std::shared_ptr<HttpReply> Http::GetText(const std::string& url, HttpOptions opt
     return Start(std::move(t), url, options);
 }
 
-std::shared_ptr<HttpReply> Http::GetFile(const std::string& url, const std::string& path, HttpOptions options) {
+std::shared_ptr<HttpReply> Http::GetFile(const std::string& url, const std::string& path,
+                                         HttpOptions options) {
     auto t = std::make_unique<Transfer>();
     t->reply = std::make_shared<HttpReply>();
     t->filePath = path;
@@ -213,7 +217,9 @@ void Http::Poll() {
     std::erase_if(s.transfers, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
 }
 
-int Http::pendingCount() { return static_cast<int>(State().transfers.size()); }
+int Http::pendingCount() {
+    return static_cast<int>(State().transfers.size());
+}
 
 void Http::CancelAll() {
     auto& s = State();
@@ -227,6 +233,26 @@ void Http::CancelAll() {
         }
     }
     s.transfers.clear();
+}
+
+void Http::Cancel(const std::shared_ptr<HttpReply>& reply) {
+    auto& s = State();
+    auto it = std::find_if(s.transfers.begin(), s.transfers.end(),
+                           [&](const std::unique_ptr<Transfer>& t) { return t->reply == reply; });
+    if (it == s.transfers.end()) return;
+    Transfer& t = **it;
+    curl_multi_remove_handle(s.multi, t.easy);
+    curl_easy_cleanup(t.easy);
+    if (t.file) {
+        t.file.reset();
+        std::error_code ec;
+        std::filesystem::remove(t.filePath + ".part", ec);
+    }
+    reply->networkError = true;
+    reply->error = "cancelled";
+    reply->body.clear();
+    reply->done = true;
+    s.transfers.erase(it);
 }
 
 }  // namespace engine

@@ -32,7 +32,8 @@ public:
     using Form = std::vector<std::pair<std::string, std::string>>;
 
     // URL-encoded form POST; the reply is text.
-    static std::shared_ptr<HttpReply> PostForm(const std::string& url, const Form& fields, HttpOptions options = {});
+    static std::shared_ptr<HttpReply> PostForm(const std::string& url, const Form& fields,
+                                               HttpOptions options = {});
     static std::shared_ptr<HttpReply> GetText(const std::string& url, HttpOptions options = {});
     // Downloads into PATH: written to PATH.part and renamed when complete, so a failed download
     // never leaves a half file under the final name.
@@ -44,6 +45,9 @@ public:
     static int pendingCount();
     // Stops every transfer without completing it.
     static void CancelAll();
+    // Stops the transfer of REPLY: it turns done as a network error ("cancelled"), and a
+    // download's .part file is removed. Nothing happens when it is done already.
+    static void Cancel(const std::shared_ptr<HttpReply>& reply);
 
     static std::string UrlEncode(const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "game/online/BannerInfo.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace {
 // A whole number with optional surrounding blanks and sign, as the list's writers produce.
@@ -40,6 +41,12 @@ BannerListText BannerListText::Parse(const std::string& text) {
         size_t position = (i - 1) % 3;
         if (position == 0) {
             if (i + 1 == lines.size() && line.empty()) break;  // the line break that ends the file
+            if (list.entries.size() == kMaxEntries) {
+                // Past the cap the entries are only counted, for the log.
+                for (size_t j = i; j < lines.size(); j += 3)
+                    if (!(j + 1 == lines.size() && lines[j].empty())) ++list.dropped;
+                break;
+            }
             list.entries.emplace_back();
         }
         Entry& entry = list.entries.back();
@@ -68,14 +75,35 @@ std::vector<BannerInfo> BannerListText::OfType(int bannerType) const {
     return out;
 }
 
-std::string BannerFileNameOf(const std::string& url) {
+namespace {
+// The extension a banner address is stored with, by the rule BannerFileKindOf reads; empty for none.
+const char* StoredExtension(const std::string& url) {
     size_t slash = url.rfind('/');
-    return slash == std::string::npos ? url : url.substr(slash + 1);
+    std::string last = slash == std::string::npos ? url : url.substr(slash + 1);
+    for (const char* extension : {".jpg", ".png", ".mp4", ".avi"})
+        if (last.find(extension) != std::string::npos) return extension;
+    return "";
+}
+}  // namespace
+
+BannerFileKind BannerFileKindOf(const std::string& url) {
+    std::string extension = StoredExtension(url);
+    if (extension == ".jpg" || extension == ".png") return BannerFileKind::Picture;
+    if (extension == ".mp4" || extension == ".avi") return BannerFileKind::Video;
+    return BannerFileKind::None;
 }
 
-bool IsPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
-    return true;
+std::string BannerFileNameOf(const std::string& url) {
+    std::string extension = StoredExtension(url);
+    if (extension.empty()) return "";
+    // FNV-1a: stable across runs and builds, so a cached list finds the files of earlier starts.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : url) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string name(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<size_t>(i)] = hex[hash & 15];
+    return name + extension;
 }

@@ -42,7 +42,9 @@ public:
         server.stop();
         thread.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
 private:
     httplib::Server server;
@@ -135,6 +137,27 @@ TEST_F(HttpTest, DownloadThatCannotBeWrittenOutIsAFailure) {
     EXPECT_NE(reply->error.find("cannot write"), std::string::npos) << reply->error;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "c.png")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "c.png.part")));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(HttpTest, ACancelledDownloadEndsAsAnErrorAndLeavesNoFile) {
+    auto dir = std::filesystem::temp_directory_path() / "arena-http-cancel-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto slow = Http::GetFile(server.Url("/slow"), (dir / "s.png").string());
+    auto other = Http::GetText(server.Url("/slow"));
+    for (int i = 0; i < 20; ++i) World::Get().Step(1.0f / 60);  // under way
+    ASSERT_TRUE(std::filesystem::exists(dir / "s.png.part"));
+    Http::Cancel(slow);
+    EXPECT_TRUE(slow->done);
+    EXPECT_TRUE(slow->networkError);
+    EXPECT_EQ(slow->error, "cancelled");
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.png.part"));
+    EXPECT_EQ(Http::pendingCount(), 1);  // the other transfer goes on
+    Http::Cancel(slow);                  // a second time does nothing
+    StepUntilDone(other);
+    EXPECT_TRUE(other->ok());
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.png"));
     std::filesystem::remove_all(dir);
 }
 

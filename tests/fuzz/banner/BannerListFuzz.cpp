@@ -1,6 +1,7 @@
 // Banner list bytes of any kind (the remote list and its cached copy): parsing must never crash,
-// the entries must follow the three-lines-per-entry rule, a list written back from the entries must
-// parse to the same entries, and no name that passes the file-name check may leave the folder.
+// the entries must follow the three-lines-per-entry rule and the cap, a list written back from the
+// entries must parse to the same entries, and every stored file name is one the game derived:
+// 16 hex digits and a picture or video extension, never a name a list can choose.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,8 @@ void Require(bool condition) {
 }
 
 bool SameInfo(const BannerInfo& a, const BannerInfo& b) {
-    return a.bannerType == b.bannerType && a.url == b.url && a.fileName == b.fileName && a.productID == b.productID;
+    return a.bannerType == b.bannerType && a.url == b.url && a.fileName == b.fileName &&
+           a.productID == b.productID;
 }
 
 // The list text that holds exactly ENTRIES (an unset type is written as 0, which reads back the same).
@@ -27,9 +29,15 @@ std::string Write(const BannerListText& list) {
 
 void CheckFileName(const std::string& url, const std::string& name) {
     Require(name == BannerFileNameOf(url));
-    Require(name.find('/') == std::string::npos);
-    if (!IsPlainFileName(name)) return;
-    const std::filesystem::path folder = "/docs/arena";
+    Require(name.empty() == (BannerFileKindOf(url) == BannerFileKind::None));
+    if (name.empty()) return;
+    Require(name.size() == 20);
+    Require(name.find_first_not_of("0123456789abcdef") == 16);
+    std::string extension = name.substr(16);
+    Require(extension == ".jpg" || extension == ".png" || extension == ".mp4" || extension == ".avi");
+    Require((extension == ".jpg" || extension == ".png") ==
+            (BannerFileKindOf(url) == BannerFileKind::Picture));
+    const std::filesystem::path folder = "/docs/arena/banners";
     std::filesystem::path stored = (folder / name).lexically_normal();
     Require(stored.parent_path() == folder);
     Require(stored.filename() == name);
@@ -47,12 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // Every entry takes at least its type line after the version line.
-    Require(list.entries.size() <= (lines - 1 + 2) / 3);
+    Require(list.entries.size() + list.dropped <= (lines - 1 + 2) / 3);
+    Require(list.entries.size() <= BannerListText::kMaxEntries);
+    Require(list.dropped == 0 || list.entries.size() == BannerListText::kMaxEntries);
 
     for (const auto& e : list.entries) {
         const BannerInfo& info = e.info;
         Require(info.url.find('\n') == std::string::npos && info.url.find('\r') == std::string::npos);
-        Require(info.productID.find('\n') == std::string::npos && info.productID.find('\r') == std::string::npos);
+        Require(info.productID.find('\n') == std::string::npos &&
+                info.productID.find('\r') == std::string::npos);
         Require(e.filed == !info.productID.empty());
         CheckFileName(info.url, info.fileName);
     }
@@ -65,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     BannerListText again = BannerListText::Parse(Write(list));
-    Require(again.usable && again.complete);
+    Require(again.usable && again.complete && again.dropped == 0);
     Require(again.entries.size() == list.entries.size());
     for (size_t i = 0; i < list.entries.size(); ++i) {
         Require(again.entries[i].filed == list.entries[i].filed);

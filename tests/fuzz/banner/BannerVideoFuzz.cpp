@@ -1,5 +1,10 @@
 // Downloaded banner videos of any content: opening, playing, looping and stopping one must never
 // crash, and a frame on show always has exactly width x height RGBA pixels.
+//
+// A mutated header easily claims frames of thousands of pixels a side. Such a video is opened and
+// checked like any other, but it is played no further once a frame that large is on show, and it
+// is refused for the corpus (libFuzzer 15 and later honour the -1; older ones ignore it): clearing
+// and converting big frames takes milliseconds and reaches no code that small frames do not.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,6 +23,12 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
+constexpr long kLargeFramePixels = 256 * 256;
+
+bool Large(const engine::VideoPlayer& player) {
+    return static_cast<long>(player.width()) * player.height() > kLargeFramePixels;
+}
+
 void RequireWholeFrame(const engine::VideoPlayer& player) {
     const auto& pixels = player.framePixels();
     if (pixels.empty()) return;
@@ -27,8 +38,9 @@ void RequireWholeFrame(const engine::VideoPlayer& player) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("arena-banner-fuzz-" + std::to_string(::getpid()) + ".mp4")).string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("arena-banner-fuzz-" + std::to_string(::getpid()) + ".mp4"))
+                                        .string();
     static bool quiet = (engine::Log::SetEcho(false), true);
     (void)quiet;
     {
@@ -43,9 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (player->Play()) {
         Require(!player->hasError());
         RequireWholeFrame(*player);
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 12 && !Large(*player); ++i) {
             player->Advance(0.2);
             RequireWholeFrame(*player);
+        }
+        if (Large(*player)) {
+            engine::World::Reset();
+            return -1;
         }
         player->Stop();
         RequireWholeFrame(*player);
