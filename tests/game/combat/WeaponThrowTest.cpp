@@ -437,3 +437,21 @@ TEST_F(WeaponThrowTest, AThrowItemFliesUntilItsChildIsDownThenRemovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeaponThrowTest, AFastRicochetOffAThinWallStaysOnItsSide) {
+    WeaponWall({0, 1.5f, 4}, {8, 3, 0.1f});
+    auto ability = std::make_shared<WeaponAbility>();
+    ability->reboundWall = true;
+    WeaponThrow* w = Throw("TestKnife", 1, {0, 1, 0.5f}, {0, 0, 1}, ability);
+    // A unit a frame: one step carries its 0.6-unit sphere clean through a wall 0.1 thick.
+    w->speed = 60;
+    w->distance = 120;
+    w->Throw(1, {0, 0, 1}, ability, 20);
+    StepSeconds(0.4f);
+    EXPECT_NEAR(w->throwDir.z, -1, 1e-4f);
+    EXPECT_LT(w->node().position().z, 3) << "on its way back, on the thrower's side of the wall";
+}
+
+}  // namespace
