@@ -3,7 +3,9 @@
 
 #include "AIFixture.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "game/ai/AIActionNPCMove.h"
+#include "game/ai/AIDebug.h"
 
 namespace {
 
@@ -337,6 +339,38 @@ TEST_F(AICharacterTest, AWanderingNPCInAThinMatchHeadsAwayFromTheWorldOrigin) {
     EXPECT_EQ(static_cast<AIActionNPCMove*>(move)->moveDir, engine::Vec3(10, 0, 4));
     const engine::Vec3 heading = glm::normalize(engine::Vec3(10, 0, 4));
     EXPECT_NEAR(glm::dot(npc->moveDir, heading), 1, 1e-4);
+}
+
+TEST_F(AICharacterTest, F3ShowsWhatEachReadyBrainIsDoingAboveItsFighterAndHidesItAgain) {
+    engine::Layers::Define(5, "UI");
+    AIDebug* debug = Manager<AIDebug>("AIDebug", [](AIDebug&) {});
+    PlayCharacter* me = MakeReadyFighter(1, {0, 0, 0});
+    PlayCharacter* enemy = MakeReadyFighter(2, {4, 0, 0});
+    MakeFighter(3, {40, 0, 0});  // not readied: off the field, not listed
+    Strength(me, 10, 100);
+    Strength(enemy, 2, 100);
+    enemy->SetAIPause(true);
+    RivalBrain(me)->CheckAIAction();
+
+    engine::Input::InjectKey(engine::KeyCode::F3, true);
+    Step(1);
+    engine::Input::InjectKey(engine::KeyCode::F3, false);
+    ASSERT_TRUE(debug->IsShown());
+    ASSERT_EQ(debug->characterList.size(), 2u);
+    EXPECT_EQ(debug->characterList[0].character.get(), me);
+    ASSERT_GE(debug->textMeshList.size(), 2u);
+    const std::string& text = debug->textMeshList[0]->text;
+    EXPECT_NE(text.find("#1 TestRival [0/" + RivalBrain(me)->lastState + "]"), std::string::npos) << text;
+    EXPECT_NE(text.find("doing Move"), std::string::npos) << text;
+    EXPECT_NE(text.find("go #2, shoot #2"), std::string::npos) << text;
+    EXPECT_NE(debug->textMeshList[1]->text.find("(paused)"), std::string::npos);
+
+    Step(1);
+    engine::Input::InjectKey(engine::KeyCode::F3, true);
+    Step(1);
+    engine::Input::InjectKey(engine::KeyCode::F3, false);
+    EXPECT_FALSE(debug->IsShown());
+    EXPECT_FALSE(debug->textMeshList[0]->node().activeInHierarchy());
 }
 
 }  // namespace
