@@ -40,10 +40,9 @@ std::string Number(float v) {
     return buffer;
 }
 
-bool IsAlive(const GamePlayManager& m, const PlayCharacter* c) {
-    for (const auto& live : m.characterListLive)
-        if (live.get() == c) return true;
-    return false;
+// NPC fighters are never on the live list: a fighter's own state tells whether it is down.
+bool IsAlive(const GamePlayManager&, const PlayCharacter* c) {
+    return c->GetCurrentState() != PlayCharacter::CharacterState::die;
 }
 
 std::optional<std::string> FighterField(const GamePlayManager& m, const PlayCharacter& c,
