@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../combat/FighterFixture.h"
@@ -185,7 +186,10 @@ TEST_F(MatchTest, RespawnOfferHasThreeOutcomes) {
         ASSERT_TRUE(popups->IsOpen(popups->Popup_Respawn.get()));
         EXPECT_FALSE(hud->pauseFlag) << "no automatic pause panel while the offer is open";
         EXPECT_EQ(manager->currentState, GamePlayState::play) << "the match goes on meanwhile";
-        RespawnPopup()->callbackResult(c.answer);
+        // As the offer answers: it closes, then calls back.
+        auto answer = std::exchange(RespawnPopup()->callbackResult, nullptr);
+        popups->ClosePopup(false);
+        answer(c.answer);
         EXPECT_EQ(profile->GetKey(), 2 - c.keysUsed);
         if (c.respawned) {
             EXPECT_TRUE(hud->pauseFlag);
@@ -197,6 +201,27 @@ TEST_F(MatchTest, RespawnOfferHasThreeOutcomes) {
             // The offer is used up: the next death ends the step.
             Kill(My(), 1);
         }
+        EXPECT_EQ(manager->currentState, GamePlayState::gameend);
+        EXPECT_EQ(manager->resultRank.back(), manager->myRank);
+        manager->ExitPlay();
+        StepSeconds(1.1f);
+    }
+}
+
+TEST_F(MatchTest, RespawnOfferGivesUpAfterThreeSecondsAndClosingDeclinesIt) {
+    for (bool decline : {false, true}) {
+        SCOPED_TRACE(decline ? "declined" : "timed out");
+        Play(1, 2);
+        Kill(My(), 1);
+        ASSERT_TRUE(popups->IsOpen(popups->Popup_Respawn.get()));
+        if (decline) {
+            RespawnPopup()->OnClosePopup();
+        } else {
+            StepSeconds(2.9f);
+            EXPECT_EQ(manager->currentState, GamePlayState::play) << "still waiting";
+            StepSeconds(0.2f);
+        }
+        EXPECT_FALSE(popups->IsOpen(popups->Popup_Respawn.get()));
         EXPECT_EQ(manager->currentState, GamePlayState::gameend);
         EXPECT_EQ(manager->resultRank.back(), manager->myRank);
         manager->ExitPlay();
