@@ -2,13 +2,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "game/core/SingletonLookup.h"
-#include "game/core/SingletonRegistry.h"
+#include "game/core/SingletonSlot.h"
 
 // A manager that is a scene component and lives and dies with its scene. instance() finds it;
 // GetOrCreate() also makes one when none is there, for the managers the game brings into being
 // on first use. When its scene is replaced, the next lookup finds (or makes) a fresh one.
 template <class T>
-class SceneSingleton : public engine::Component {
+class SceneSingleton : public engine::Component, protected SingletonSlot<T> {
 public:
     // The registered instance; else an active one found in the loaded scenes; else none. With none
     // registered this walks the scenes, so a lookup that may miss every frame keeps its answer.
@@ -55,24 +55,8 @@ protected:
     virtual void Init() {}
     engine::Ref<engine::Node> cachedNode;
 
-    static inline engine::Ref<T> m_Instance;
-    static inline bool canCreate = true;
-
-private:
-    // The class joins the registry the first time it holds an instance or stops creating.
-    static void Join() {
-        if (joined) return;
-        joined = true;
-        SingletonRegistry::Join(&ResetForTests);
-    }
-    static T* Track(T* found) {
-        if (found) Join();
-        return found;
-    }
-    // A fresh process: no registration, creation allowed (SingletonRegistry::ResetAll).
-    static void ResetForTests() {
-        m_Instance.Reset();
-        canCreate = true;
-    }
-    static inline bool joined = false;
+    using SingletonSlot<T>::m_Instance;
+    using SingletonSlot<T>::canCreate;
+    using SingletonSlot<T>::Join;
+    using SingletonSlot<T>::Track;
 };
