@@ -181,7 +181,8 @@ void Skills() {
     const Tone tones[16] = {kBlue, kCyan, kGreen, kOrange, kPurple, kPurple, kBlue, kRed,
                             kPink, kGold, kGrey,  kOrange, kCyan,   kGreen,  kRed,  kGold};
     for (int s = 1; s <= 16; ++s) {
-        Image& im = Add("skill_" + std::to_string(s), 96, 96);
+        // Named as the skill table's Icon column names them: Skill01 .. Skill16.
+        Image& im = Add(std::string(s < 10 ? "Skill0" : "Skill") + std::to_string(s), 96, 96);
         const Tone& t = tones[s - 1];
         im.Badge(RoundRect(6, 6, 90, 90, 20), t.light, t.dark, 6, 90);
         RGBA ink = kWhite;
