@@ -1,25 +1,7 @@
 #include "game/combat/WeaponHit.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Node.h"
-#include "engine/physics/Collider.h"
-#include "game/combat/PlayCharacter.h"
-#include "game/combat/PlayCharacterAttribute.h"
 
 namespace {
 const engine::Registration<WeaponHit> reg("WeaponHit");
 }  // namespace
-
-void WeaponHit::SetPlayCharacter(PlayCharacter* owner) {
-    character = owner;
-}
-
-void WeaponHit::OnTriggerEnter(engine::Collider& other) {
-    PlayCharacter* own = character.get();
-    if (!own || !other.isTrigger) return;  // unbound volumes do nothing
-    PlayCharacter* touched = nullptr;
-    if (auto* attr = other.node().GetComponent<PlayCharacterAttribute>()) touched = attr->characterMain.get();
-    if (!touched) touched = other.node().GetComponentInParent<PlayCharacter>();
-    if (!touched || touched == own || touched->GetTeamSide() == own->GetTeamSide()) return;
-    own->AttackEnemy(touched);
-}

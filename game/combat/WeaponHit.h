@@ -1,16 +1,5 @@
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "game/combat/Weapon.h"
 
-class PlayCharacter;
-
-// A melee hit volume: touching a fighter of another side hits it for the bound fighter.
-class WeaponHit : public engine::Component {
-public:
-    void SetPlayCharacter(PlayCharacter* owner);
-
-    engine::Ref<PlayCharacter> character;
-
-protected:
-    void OnTriggerEnter(engine::Collider& other) override;
-};
+// The second name content gives a melee hit volume; it behaves exactly as Weapon.
+class WeaponHit : public Weapon {};
