@@ -62,6 +62,7 @@ TEST_F(AICharacterTest, RankingFlipsACoinOnlyBetweenCloseScoresAndNeverStandsOut
     };
     const Case cases[] = {
         {{5, 40, 36, 10}, false, {AIActionType::Move, AIActionType::Attack}},
+        {{5, 40, 35, 10}, false, {AIActionType::Move, AIActionType::Attack}},
         {{5, 40, 34, 10}, false, {AIActionType::Move}},
         {{40, 5, 10, 34}, false, {AIActionType::Stand}},
         {{50, 10, 5, 0}, true, {AIActionType::Move}},
@@ -131,7 +132,7 @@ TEST_F(AICharacterTest, RingsSortFarthestFirstAndIgnoreFightersBeyondTheOuterRad
     EXPECT_EQ(t.targetState, AITargetStateType::Attack);
 }
 
-TEST_F(AICharacterTest, InTheAlertRingAWeakerEnemyIsShotBeforeANearerEvenOne) {
+TEST_F(AICharacterTest, InTheAlertRingAWeakerEnemyIsShotBeforeAnEvenOneListedFirst) {
     PlayCharacter* me = MakeReadyFighter(1, {0, 0, 0});
     PlayCharacter* even = MakeReadyFighter(2, {11, 0, 0});
     PlayCharacter* weak = MakeReadyFighter(3, {-8, 0, 0});
