@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../match/MatchSupport.h"
 #include "AIFixture.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -33,14 +34,7 @@ protected:
             "components": [{"WeaponThrow": {"throwType": 0, "speed": 10, "distance": 8, "weaponDamage": "Hit"}}],
             "children": [{"name": "Hit", "components": [{"SphereCollider": {"radius": 0.3}}, {"WeaponDamage": {}}]}]})");
 
-        auto settings = std::make_unique<engine::MemorySettings>();
-        settings->values["profileKey"] = "TestProfileKey_0123456789abcdefg";
-        settings->values["exportKey"] = "TestExportKey_ABCDEFGHIJKLMNOPQR";
-        engine::Settings::Use(std::move(settings));
-        engine::WallClock::SetLocal(*engine::WallClock::Parse("2026-03-10T12:00:00"), 0);
-        UserDataManager* profile = UserDataManager::GetOrCreate();
-        profile->Load();
-        profile->SetCurrentCharacterNo(1);
+        UseTestProfile();
 
         // One step: the player and eight rivals, nobody comes in late.
         auto row = std::make_shared<TableStageInfo>();
@@ -53,14 +47,7 @@ protected:
         tables->EnemyAllocList[1][1].push_back(alloc);
         config->rankPoint = {{1, 100, 50, 2}, {10, 10, 5, 0}};
 
-        popups = engine::Node::Create("Popup", &hud->node())->AddComponent<UIPopupManager>();
-        popups->Pop_StageNextStep = Slot<UIPopupStageNextStep>("Pop_StageNextStep");
-        popups->Pop_GameResult = Slot<UIPopupGameResult>("Pop_GameResult");
-        popups->Popup_Respawn = Slot<UIPopup_Respawn>("Popup_Respawn");
-        popups->Popup_RewardAds = Slot<UIPopup_RewardAds>("Popup_RewardAds");
-        popups->Pop_Loading2 = engine::Node::Create("Pop_Loading2", &popups->node());
-        UIManager::instance()->UI_Popup = popups;
-        popups->Init();
+        popups = AddMatchPopups(*hud);
         Manager<AdManager>("AdManager", [](AdManager&) {});
         WriteArena();
         Manager<StageList>("StageList", [](StageList& l) {
@@ -117,12 +104,6 @@ protected:
                          {"name": "NPC", "children": [)" +
                                                       named("Golem") + ", " + named("Crab") + R"(]},
                          {"name": "BattleArea", "scale": [1, 0.5, 1]}]})");
-    }
-    template <class T>
-    engine::Node* Slot(const char* name) {
-        engine::Node* n = engine::Node::Create(name, &popups->node());
-        n->AddComponent<T>();
-        return n;
     }
     std::vector<PlayCharacter*> LiveRivals() {
         std::vector<PlayCharacter*> out;

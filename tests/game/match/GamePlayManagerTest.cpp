@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../combat/FighterFixture.h"
+#include "MatchSupport.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/Settings.h"
@@ -30,14 +31,7 @@ protected:
         FighterFixture::SetUp();
         IMatchRules::Uninstall(&match);
 
-        auto settings = std::make_unique<engine::MemorySettings>();
-        settings->values["profileKey"] = "TestProfileKey_0123456789abcdefg";
-        settings->values["exportKey"] = "TestExportKey_ABCDEFGHIJKLMNOPQR";
-        engine::Settings::Use(std::move(settings));
-        engine::WallClock::SetLocal(*engine::WallClock::Parse("2026-03-10T12:00:00"), 0);
-        profile = UserDataManager::GetOrCreate();
-        profile->Load();
-        profile->SetCurrentCharacterNo(1);
+        profile = UseTestProfile();
 
         // Stage 1 has two steps, stage 2 one.
         Stage(1, {{2, 2}, {4, 10}});
@@ -52,15 +46,7 @@ protected:
             }
         config->rankPoint = {{1, 100, 50, 2}, {3, 50, 20, 1}, {10, 10, 5, 0}};
 
-        engine::Node* uiRoot = &hud->node();
-        popups = engine::Node::Create("Popup", uiRoot)->AddComponent<UIPopupManager>();
-        popups->Pop_StageNextStep = Slot<UIPopupStageNextStep>("Pop_StageNextStep");
-        popups->Pop_GameResult = Slot<UIPopupGameResult>("Pop_GameResult");
-        popups->Popup_Respawn = Slot<UIPopup_Respawn>("Popup_Respawn");
-        popups->Popup_RewardAds = Slot<UIPopup_RewardAds>("Popup_RewardAds");
-        popups->Pop_Loading2 = engine::Node::Create("Pop_Loading2", &popups->node());
-        UIManager::instance()->UI_Popup = popups;
-        popups->Init();
+        popups = AddMatchPopups(*hud);
 
         ads = Manager<AdManager>("AdManager", [](AdManager&) {});
         manager = Manager<GamePlayManager>("GamePlayManager", [this](GamePlayManager& m) {
@@ -78,12 +64,6 @@ protected:
             row->IsOpen = 1;
             tables->StageList[stageNo].push_back(row);
         }
-    }
-    template <class T>
-    engine::Node* Slot(const char* name) {
-        engine::Node* n = engine::Node::Create(name, &popups->node());
-        n->AddComponent<T>();
-        return n;
     }
     // Starts STAGE at STEP and runs the count-down to play.
     void Play(int stage, int step = 1) {
