@@ -91,6 +91,7 @@ void BannerManager::Start() {
     fill(url_IOS, "bannerListUrl");
     fill(termsUrl, "termsUrl");
     fill(privacyUrl, "privacyUrl");
+    fill(storeUrl, "storeUrl");
     if (!node().parent()) engine::DontDestroyOnLoad(&node());
     if (AdsVideo && !AdsVideo->parent()) engine::DontDestroyOnLoad(AdsVideo.get());
     // Video banners stay enabled off Android: there is no API level to read.

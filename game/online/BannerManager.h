@@ -58,7 +58,7 @@ public:
     std::string url_IOS;
     std::string termsUrl;
     std::string privacyUrl;
-    std::string storeUrl = "https://play.google.com";
+    std::string storeUrl;  // the store's base address; the "storeUrl" setting when the scene sets none
     int bannerRefreshTime = 24;
     // How long (unscaled seconds) a load from the network may keep the boot waiting for the list
     // and its files. What is still on its way then keeps downloading and shows on a later start.

@@ -511,7 +511,8 @@ TEST_F(BannerManagerTest, FullBannerShowsThePictureAndATapOpensTheStorePage) {
     EXPECT_FALSE(m->LoadingBar->activeSelf());
     m->OnClickBanner();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(opened, m->storeUrl + "/store/apps/details?id=com.example.other%26x%3D1");
+    // The store address is the shipped "storeUrl" setting.
+    EXPECT_EQ(opened, "https://play.google.com/store/apps/details?id=com.example.other%26x%3D1");
     ASSERT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(analytics->events[0].name, "clickBanner");
     EXPECT_EQ(analytics->events[0].parameters.at("url"), "com.example.other&x=1");
