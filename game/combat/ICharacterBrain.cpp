@@ -9,3 +9,8 @@ std::function<std::string(int)>& ICharacterBrain::NPCTemplateLookup() {
     static std::function<std::string(int)> lookup;
     return lookup;
 }
+
+std::string& ICharacterBrain::PlayerTemplate() {
+    static std::string name;
+    return name;
+}

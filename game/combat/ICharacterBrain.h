@@ -23,4 +23,7 @@ public:
     // The same for NPC fighters, by their NPC brain number; while none is installed they take
     // TemplateLookup's answer.
     static std::function<std::string(int aiNo)>& NPCTemplateLookup();
+    // The AI template the player's own fighter carries when the game plays itself (autoplay);
+    // empty while a person drives it.
+    static std::string& PlayerTemplate();
 };

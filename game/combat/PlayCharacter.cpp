@@ -181,7 +181,7 @@ void PlayCharacter::SetCharacterInfo(const GamePlayCharacterInfo& info) {
     const int layer = engine::Layers::NameToLayer("CharacterNormal");
     if (layer >= 0) node().SetLayer(layer);
 
-    if (playerIndex > 0) CreateBrain(info.abilityInfo.AIIndex);
+    if (playerIndex > 0 || !ICharacterBrain::PlayerTemplate().empty()) CreateBrain(info.abilityInfo.AIIndex);
     killCount = 0;
 
     ReturnEffect(EffectHeal);
@@ -201,8 +201,9 @@ void PlayCharacter::CreateBrain(int aiIndex) {
     // NPC fighters carry NPC brains, picked by the number their row carries.
     const auto& npcLookup = ICharacterBrain::NPCTemplateLookup();
     const auto& lookup = team == PlayerID::npc && npcLookup ? npcLookup : ICharacterBrain::TemplateLookup();
-    if (!lookup) return;
-    const std::string name = lookup(aiIndex);
+    const std::string name = playerIndex == 0 ? ICharacterBrain::PlayerTemplate()
+                             : lookup         ? lookup(aiIndex)
+                                              : "";
     if (name.empty()) return;
     engine::Node* copy = engine::Instantiate(name, &node());
     if (!copy) return;
@@ -543,7 +544,8 @@ void PlayCharacter::OnAttack(const Vec3& dir) {
     const float range = attr->WeaponThrowDistance;
     const Vec3 position = node().position();
     Vec3 facing;
-    if (playerIndex > 0) {
+    // A brain aims by the direction it gives (the player's own fighter too, under autoplay).
+    if (playerIndex > 0 || AICharacterIns) {
         if (ProjectileType() == WeaponThrowType::throw_rigidbody) {
             attackTargetPoint =
                 glm::length(dir) > range ? position + Normalized(dir) * range : position + dir;
