@@ -101,6 +101,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
                 return false;
             }
             o.dialogAnswer = value == "yes";
+        } else if (name == "--autoplay") {
+            // The template is optional: the next word is it unless that word is another option.
+            if (!hasValue && i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) value = argv[++i];
+            o.autoplay = value;
         } else if (name == "--help" && !hasValue) {
             o.help = true;
         } else if (!o.rest.empty()) {

@@ -16,6 +16,8 @@ struct AppOptions {
     std::string scene;       // a named scene to load instead of the boot scene
     std::string screenshot;  // write the next presented frame (after --frames) as PNG
     std::string script;      // automation script
+    // --autoplay [TEMPLATE]: the game plays itself; an empty template takes the first rival brain
+    std::optional<std::string> autoplay;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

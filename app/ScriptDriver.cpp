@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIReadout.h"
 #include "game/data/TableManager.h"
+#include "game/match/AutoPlay.h"
 #include "game/match/GamePlayManager.h"
 #include "game/match/MatchReadout.h"
 
@@ -152,7 +153,10 @@ private:
 
     int Frames(int n) {
         for (int i = 0; i < n; ++i)
-            if (!runner.Frame()) return 0;  // the game asked to quit: the script ends there
+            if (!runner.Frame())
+                return 0;  // the game asked to quit: the script ends there
+            else
+                AutoPlay::Tick();
         return -1;
     }
 

@@ -15,8 +15,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/WallClock.h"
 #include "engine/services/Dialog.h"
+#include "game/match/AutoPlay.h"
 #include "game/profile/ProfileKeys.h"
 
 namespace {
@@ -48,6 +50,8 @@ void PrintHelp() {
         "  --scene NAME          load content/scenes/NAME.json instead of the boot scene\n"
         "  --screenshot FILE     write the next presented frame as PNG (windowed)\n"
         "  --script FILE         drive the game with an automation script\n"
+        "  --autoplay [TEMPLATE] the game plays itself: a rival brain (AI template) drives the\n"
+        "                        player's fighter, from the lobby through every step, run after run\n"
         "  --width W --height H  window size (default 1280x720); --fullscreen\n"
         "  --dialog-answer yes|no  answer every native dialog without showing it\n"
         "commands:\n");
@@ -98,6 +102,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.autoplay) {
+        if (!options.autoplay->empty() && !engine::Templates::Exists(*options.autoplay)) {
+            std::fprintf(stderr, "arena: --autoplay: there is no AI template '%s'\n",
+                         options.autoplay->c_str());
+            return 2;
+        }
+        AutoPlay::Enable(*options.autoplay);
+    }
+
     engine::Application::headless = options.headless;
     std::unique_ptr<FrameRunner> runner;
     if (options.headless) {
@@ -126,8 +139,10 @@ int main(int argc, char** argv) {
         return rc;
     }
 
-    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame)
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (!runner->Frame()) break;
+        AutoPlay::Tick();
+    }
     bool shot = options.screenshot.empty() || runner->Screenshot(options.screenshot);
     engine::Application::Quit();
     return shot ? 0 : 1;

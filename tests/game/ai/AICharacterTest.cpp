@@ -374,4 +374,22 @@ TEST_F(AICharacterTest, F3ShowsWhatEachReadyBrainIsDoingAboveItsFighterAndHidesI
     EXPECT_FALSE(debug->textMeshList[0]->node().activeInHierarchy());
 }
 
+// Autoplay: the player's own fighter carries the named brain and aims where that brain says, as a
+// rival does (a lobber at the point it is given), not by the landing marker a person drags.
+TEST_F(AICharacterTest, UnderAutoplayThePlayersFighterCarriesTheBrainAndAimsWhereItSays) {
+    PlayCharacter* person = MakeFighter(0, {0, 0, 0}, PlayerID::blue, 2);
+    EXPECT_FALSE(person->AICharacterIns) << "a person drives the fighter by default";
+    person->node().SetActive(false);
+
+    ICharacterBrain::PlayerTemplate() = "TestRival";
+    PlayCharacter* player = MakeFighter(0, {0, 0, 0}, PlayerID::blue, 2);
+    ICharacterBrain::PlayerTemplate().clear();
+    player->Show();
+    player->Ready(true);
+    ASSERT_NE(RivalBrain(player), nullptr);
+    EXPECT_TRUE(RivalBrain(player)->IsEnabled());
+    player->OnAttack({0, 0, 4});
+    EXPECT_EQ(player->attackTargetPoint, engine::Vec3(0, 0, 4));
+}
+
 }  // namespace

@@ -1,0 +1,167 @@
+#include "game/match/AutoPlay.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "game/ai/AIConfig.h"
+#include "game/combat/ICharacterBrain.h"
+#include "game/combat/PlayCharacter.h"
+#include "game/match/GameManager.h"
+#include "game/match/GamePlayManager.h"
+#include "game/match/StageInfo.h"
+#include "game/match/StageList.h"
+#include "game/match/StageTown.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPopupManager.h"
+#include "game/ui/UIPopup_RewardAds.h"
+
+namespace {
+// Frames a screen is left alone before autoplay answers it, so a watcher sees what it answered
+// and the flow behind it has settled (a popup's opening, the lobby's rebuild).
+constexpr int kSettleFrames = 30;
+// Game frames in the town after which autoplay goes on even if the walk to the gate got stuck.
+constexpr int kTownGiveUpFrames = 60 * 20;
+
+struct State {
+    bool enabled = false;
+    int runs = 0;
+    int lobbyFrames = 0;
+    const engine::Node* popup = nullptr;
+    int popupFrames = 0;
+    int townFrames = 0;
+    bool brainPausedInTown = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+engine::Node* FindTagged(engine::Node& root, const char* tag) {
+    if (root.CompareTag(tag)) return &root;
+    for (int i = 0; i < root.childCount(); ++i)
+        if (engine::Node* found = FindTagged(*root.child(i), tag)) return found;
+    return nullptr;
+}
+}  // namespace
+
+void AutoPlay::Enable(const std::string& templateName) {
+    S() = State{};
+    S().enabled = true;
+    ICharacterBrain::PlayerTemplate() = templateName;
+}
+
+bool AutoPlay::Enabled() {
+    return S().enabled;
+}
+
+int AutoPlay::RunsStarted() {
+    return S().runs;
+}
+
+void AutoPlay::Tick() {
+    State& s = S();
+    if (!s.enabled) return;
+    GameManager* flow = GameManager::instance();
+    if (!flow || !flow->IsLoaded()) return;
+    if (ICharacterBrain::PlayerTemplate().empty())
+        if (AIConfig* ai = AIConfig::instance()) ICharacterBrain::PlayerTemplate() = ai->GetAIInfo(1);
+
+    if (Popups()) return;
+
+    GamePlayManager* match = GamePlayManager::instance();
+    PlayCharacter* my = match ? match->GetMyCharacter() : nullptr;
+    StageList* stages = StageList::instance();
+    StageInfo* stage = stages ? stages->GetCurrentStage() : nullptr;
+    const bool inTown = stage && stage->node().GetComponentInChildren<StageTown>(true);
+    if (inTown && my && my->node().activeInHierarchy()) {
+        Town(*my);
+        return;
+    }
+    s.townFrames = 0;
+    if (s.brainPausedInTown && my) my->SetAIPause(false);
+    s.brainPausedInTown = false;
+    if (!stage) Lobby();
+}
+
+void AutoPlay::Lobby() {
+    State& s = S();
+    UIManager* ui = UIManager::instance();
+    UIMain* lobby = ui ? ui->GetMainUI() : nullptr;
+    if (!lobby || !lobby->node().activeInHierarchy() || !lobby->buttonGameStart ||
+        !lobby->buttonGameStart->node().activeInHierarchy()) {
+        s.lobbyFrames = 0;
+        return;
+    }
+    if (++s.lobbyFrames < kSettleFrames) return;
+    s.lobbyFrames = 0;
+    // The Play button's own handler: the profile's current stage, as a player's tap starts it.
+    if (UIMain::PlayableStage() <= 0) return;
+    ++s.runs;
+    lobby->OnSelectStage();
+}
+
+bool AutoPlay::Popups() {
+    State& s = S();
+    UIManager* ui = UIManager::instance();
+    UIPopupManager* popups = ui ? ui->GetPopup() : nullptr;
+    engine::Node* top = popups ? popups->TopPopup() : nullptr;
+    if (!top) {
+        s.popup = nullptr;
+        return false;
+    }
+    if (top != s.popup) {
+        s.popup = top;
+        s.popupFrames = 0;
+    }
+    // The respawn offer is a rewarded video: it gives up by itself after its three seconds.
+    if (top == popups->Popup_Respawn.get()) return true;
+    if (++s.popupFrames < kSettleFrames) return true;
+    s.popup = nullptr;
+
+    GamePlayManager* match = GamePlayManager::instance();
+    if (top == popups->Popup_RewardAds.get()) {
+        // The town's offers are rewarded videos too: declined.
+        std::function<void(int)> answer;
+        if (auto* offer = top->GetComponent<UIPopup_RewardAds>())
+            answer = std::exchange(offer->callbackResult, nullptr);
+        popups->ClosePopup(false);
+        if (answer) answer(-1);
+    } else if (top == popups->Pop_StageNextStep.get()) {
+        popups->ClosePopup(false);
+        if (match) match->RunNextStep();
+    } else if (top == popups->Pop_GameResult.get()) {
+        popups->ClosePopup(false);
+        if (match) match->ExitPlay();
+    } else {
+        // Announcements (a grade up, a new fighter, a notice) are read and closed.
+        popups->ClosePopup(false);
+    }
+    return true;
+}
+
+void AutoPlay::Town(PlayCharacter& my) {
+    State& s = S();
+    GamePlayManager* match = GamePlayManager::instance();
+    if (!s.brainPausedInTown) {
+        // Nobody to fight here: the brain rests while autoplay walks the fighter to the gate.
+        my.SetAIPause(true);
+        s.brainPausedInTown = true;
+    }
+    StageList* stages = StageList::instance();
+    engine::Node* gate = stages && stages->GetCurrentStage()
+                             ? FindTagged(stages->GetCurrentStage()->node(), "TownGate")
+                             : nullptr;
+    if (++s.townFrames > kTownGiveUpFrames || !gate) {
+        if (match) match->EnterNextStep();
+        return;
+    }
+    engine::Vec3 toGate = gate->position() - my.node().position();
+    toGate.y = 0;
+    if (glm::length(toGate) < 0.5f) {
+        if (match) match->EnterNextStep();
+        return;
+    }
+    my.OnMove(glm::normalize(toGate));
+}
