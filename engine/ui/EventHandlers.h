@@ -21,6 +21,9 @@ struct PointerEventData {
     Vec2 scrollDelta{0, 0};
     bool dragging = false;
     bool isDown = false;  // the pointer is pressed (a finger on the glass, a mouse button held)
+    // A potential-drag handler may clear it to get every move as a drag from the press on
+    // (virtual sticks, where the first pixels of travel matter).
+    bool useDragThreshold = true;
     Ref<Node> pointerEnter;  // the top-most widget under the pointer
     Ref<Node> pointerPress;  // the widget that took the press, none once a drag took over
     Ref<Node> pointerDrag;   // the widget being dragged

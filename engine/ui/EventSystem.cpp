@@ -158,6 +158,7 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
     r.data.worldPosition = ToWorld(screen);
     r.data.dragging = false;
     r.data.isDown = false;
+    r.data.useDragThreshold = true;
     Node* hit = Raycast(screen);
     UpdateHover(r, hit);
 
@@ -191,7 +192,8 @@ void EventSystem::PointerMove(int id, Vec2 screen) {
     r.data.worldPosition = ToWorld(screen);
     UpdateHover(r, Raycast(screen));
     if (!r.down || !r.data.pointerDrag) return;
-    if (!r.data.dragging && glm::length(screen - r.data.pressPosition) >= ThresholdPixels()) {
+    if (!r.data.dragging &&
+        (!r.data.useDragThreshold || glm::length(screen - r.data.pressPosition) >= ThresholdPixels())) {
         r.data.dragging = true;
         Execute<IBeginDragHandler>(r.data.pointerDrag, [&](auto& h) { h.OnBeginDrag(r.data); });
         // The drag takes over: the pressed widget is released without a click.

@@ -25,7 +25,6 @@ constexpr int kTownGiveUpFrames = 60 * 20;
 
 struct State {
     bool enabled = false;
-    bool lobbyPlay = true;
     int runs = 0;
     int lobbyFrames = 0;
     const engine::Node* popup = nullptr;
@@ -57,10 +56,6 @@ bool AutoPlay::Enabled() {
     return S().enabled;
 }
 
-void AutoPlay::SetLobbyPlay(bool lobbyPlay) {
-    S().lobbyPlay = lobbyPlay;
-}
-
 int AutoPlay::RunsStarted() {
     return S().runs;
 }
@@ -87,7 +82,7 @@ void AutoPlay::Tick() {
     s.townFrames = 0;
     if (s.brainPausedInTown && my) my->SetAIPause(false);
     s.brainPausedInTown = false;
-    if (!stage && s.lobbyPlay) Lobby();
+    if (!stage) Lobby();
 }
 
 void AutoPlay::Lobby() {
