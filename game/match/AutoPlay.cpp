@@ -25,6 +25,7 @@ constexpr int kTownGiveUpFrames = 60 * 20;
 
 struct State {
     bool enabled = false;
+    bool lobbyPlay = true;
     int runs = 0;
     int lobbyFrames = 0;
     const engine::Node* popup = nullptr;
@@ -56,6 +57,10 @@ bool AutoPlay::Enabled() {
     return S().enabled;
 }
 
+void AutoPlay::SetLobbyPlay(bool lobbyPlay) {
+    S().lobbyPlay = lobbyPlay;
+}
+
 int AutoPlay::RunsStarted() {
     return S().runs;
 }
@@ -82,7 +87,7 @@ void AutoPlay::Tick() {
     s.townFrames = 0;
     if (s.brainPausedInTown && my) my->SetAIPause(false);
     s.brainPausedInTown = false;
-    if (!stage) Lobby();
+    if (!stage && s.lobbyPlay) Lobby();
 }
 
 void AutoPlay::Lobby() {

@@ -15,6 +15,9 @@ public:
     static bool Enabled();
     // Looks at the game after a frame and does what the player would do next.
     static void Tick();
+    // With LOBBYPLAY false the lobby is left alone: whoever turned autoplay on starts the runs
+    // (the balance simulator does, on the stage and fighter it is asked for).
+    static void SetLobbyPlay(bool lobbyPlay);
     // Runs started from the lobby since autoplay was turned on.
     static int RunsStarted();
 
