@@ -46,7 +46,8 @@ double FfmpegDecoder::endTime() const {
     return ended && !hasPending ? lastPts + frameDuration : std::numeric_limits<double>::infinity();
 }
 
-bool FfmpegDecoder::Open(const std::string& path, std::string& error) {
+bool FfmpegDecoder::Open(const std::string& path, long maxPixels, std::string& error) {
+    pixelLimit = maxPixels;
     // FFmpeg's own chatter would go to stderr; the player reports failures in one clear line.
     static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
     (void)quiet;
@@ -73,7 +74,7 @@ bool FfmpegDecoder::Open(const std::string& path, std::string& error) {
     if ((r = avcodec_open2(codec, decoderCodec, nullptr)) < 0)
         return error = "cannot open the video decoder: " + AvError(r), false;
     if (codec->width <= 0 || codec->height <= 0 || codec->width > kMaxDimension ||
-        codec->height > kMaxDimension)
+        codec->height > kMaxDimension || TooLarge(codec->width, codec->height))
         return error = "unsupported frame size " + std::to_string(codec->width) + "x" +
                        std::to_string(codec->height),
                false;
@@ -157,10 +158,15 @@ bool FfmpegDecoder::Rewind(std::string& error) {
     return true;
 }
 
+bool FfmpegDecoder::TooLarge(int width, int height) const {
+    return pixelLimit > 0 && static_cast<long>(width) * height > pixelLimit;
+}
+
 bool FfmpegDecoder::Convert(std::vector<uint8_t>& out, std::string& error) {
     AVFrame* f = shown;
     // A stream may change its frame size after the opening check; each frame is held to it too.
-    if (f->width <= 0 || f->height <= 0 || f->width > kMaxDimension || f->height > kMaxDimension)
+    if (f->width <= 0 || f->height <= 0 || f->width > kMaxDimension || f->height > kMaxDimension ||
+        TooLarge(f->width, f->height))
         return error = "unsupported frame size " + std::to_string(f->width) + "x" + std::to_string(f->height),
                false;
     scaler =

@@ -22,7 +22,7 @@ public:
     FfmpegDecoder(const FfmpegDecoder&) = delete;
     FfmpegDecoder& operator=(const FfmpegDecoder&) = delete;
 
-    bool Open(const std::string& path, std::string& error) override;
+    bool Open(const std::string& path, long maxPixels, std::string& error) override;
     int width() const override;
     int height() const override;
     double duration() const override { return fileDuration; }
@@ -35,6 +35,7 @@ public:
 private:
     // Decodes the next frame into `pending`: 1 done, 0 end of file, -1 error.
     int Read(std::string& error);
+    bool TooLarge(int width, int height) const;
     bool Convert(std::vector<uint8_t>& out, std::string& error);
 
     AVFormatContext* format = nullptr;
@@ -46,6 +47,7 @@ private:
     AVFrame* shown = nullptr;    // the newest due frame, waiting for conversion
     int stream = -1;
     double timeBase = 0;
+    long pixelLimit = 0;  // frames above this many pixels are refused; 0 for none beyond the sides'
     double startTime = 0;
     double frameDuration = 1.0 / 25;
     double lastPts = 0;

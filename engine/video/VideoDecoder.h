@@ -12,12 +12,13 @@ class VideoDecoder {
 public:
     // Grows whenever this interface changes, so that a module built against another one is
     // refused instead of called.
-    static constexpr int kInterfaceVersion = 1;
+    static constexpr int kInterfaceVersion = 2;
 
     virtual ~VideoDecoder() = default;
 
-    // Opens the local file PATH; false with ERROR set when it cannot be decoded.
-    virtual bool Open(const std::string& path, std::string& error) = 0;
+    // Opens the local file PATH; false with ERROR set when it cannot be decoded. A file or frame of
+    // more than MAXPIXELS pixels (0: the decoder's own limit) is refused.
+    virtual bool Open(const std::string& path, long maxPixels, std::string& error) = 0;
     // The size the file declares; frames may differ.
     virtual int width() const = 0;
     virtual int height() const = 0;

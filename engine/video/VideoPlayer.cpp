@@ -54,7 +54,7 @@ bool VideoPlayer::Open() {
     if (!fs::is_regular_file(path, ec)) return Fail("file not found"), false;
     std::string error;
     std::unique_ptr<VideoDecoder> d = VideoModule::CreateDecoder(error);
-    if (!d || !d->Open(path.string(), error)) return Fail(error), false;
+    if (!d || !d->Open(path.string(), maxFramePixels, error)) return Fail(error), false;
     decoder = std::move(d);
     openedUrl = url;
     // The size always describes framePixels(): the file's declared size only until a frame is held;

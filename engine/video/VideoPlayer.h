@@ -26,6 +26,9 @@ public:
     // Designer settings. A relative url that does not exist as given is looked up under content/.
     std::string url;
     bool loop = false;
+    // Videos with a frame of more pixels than this are refused (0: only the decoder's own 4096-a-side
+    // limit).
+    long maxFramePixels = 0;
     bool playOnAwake = false;
 
     // Called each time the end of the video is reached (also when it loops).

@@ -183,7 +183,8 @@ TEST(VideoPlayerSizeTest, FramesOfWidthsOffTheConverterBlocksArePackedRowByRow) 
         // Every pixel of every row is the frame's blue: no row starts inside another.
         const auto& p = player->framePixels();
         for (size_t i = 0; i < p.size(); i += 4) {
-            ASSERT_TRUE(p[i + 2] > 150 && p[i] < 100 && p[i + 1] < 100 && p[i + 3] == 255) << "pixel " << i / 4;
+            ASSERT_TRUE(p[i + 2] > 150 && p[i] < 100 && p[i + 1] < 100 && p[i + 3] == 255)
+                << "pixel " << i / 4;
         }
         player->Advance(0.1);
         EXPECT_GT(p[0], 200);  // the white frame
@@ -196,22 +197,25 @@ TEST(VideoPlayerErrorTest, SizeDescribesTheFrameHeldAfterAFailedFileIsPlayedAgai
     // A raw MPEG-4 stream that declares 320x16, then switches to 581x1280 for its only frame; it
     // cannot be rewound, so playing it again reopens it while the large frame is still held.
     const unsigned char kSwitchingStream[] = {
-        0x00, 0x00, 0x01, 0x20, 0x00, 0xc4, 0x8d, 0x88, 0x00, 0x25, 0x0a, 0x04, 0x02, 0x1f, 0x00, 0x00, 0x01, 0xb6, 0x17,
-        0x63, 0x00, 0x00, 0x01, 0xb6, 0x1f, 0x02, 0x00, 0x00, 0x01, 0x20, 0x00, 0xc4, 0x00, 0xff, 0x00, 0x01, 0x22, 0xca,
-        0x01, 0x00, 0x07, 0x00, 0x00, 0x01, 0xb6, 0x17, 0x02, 0x10, 0x2a, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
+        0x00, 0x00, 0x01, 0x20, 0x00, 0xc4, 0x8d, 0x88, 0x00, 0x25, 0x0a, 0x04, 0x02, 0x1f, 0x00,
+        0x00, 0x01, 0xb6, 0x17, 0x63, 0x00, 0x00, 0x01, 0xb6, 0x1f, 0x02, 0x00, 0x00, 0x01, 0x20,
+        0x00, 0xc4, 0x00, 0xff, 0x00, 0x01, 0x22, 0xca, 0x01, 0x00, 0x07, 0x00, 0x00, 0x01, 0xb6,
+        0x17, 0x02, 0x10, 0x2a, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
     World::Reset();
     std::random_device rd;
     fs::path dir = fs::temp_directory_path() / ("arena-video-" + std::to_string(rd()));
     fs::create_directories(dir);
     fs::path file = dir / "switch.mp4";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(kSwitchingStream), sizeof kSwitchingStream);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(kSwitchingStream), sizeof kSwitchingStream);
 
     LogCapture log;
     auto* player = Node::Create("Banner")->AddComponent<VideoPlayer>();
     player->url = file.string();
     auto whole = [&] {
-        return player->framePixels().empty() || player->framePixels().size() == static_cast<size_t>(player->width()) *
-                                                                                   static_cast<size_t>(player->height()) * 4;
+        return player->framePixels().empty() ||
+               player->framePixels().size() ==
+                   static_cast<size_t>(player->width()) * static_cast<size_t>(player->height()) * 4;
     };
     ASSERT_TRUE(player->Play()) << player->error();
     for (int i = 0; i < 10 && !player->hasError(); ++i) {
@@ -221,13 +225,42 @@ TEST(VideoPlayerErrorTest, SizeDescribesTheFrameHeldAfterAFailedFileIsPlayedAgai
     player->Stop();
     ASSERT_FALSE(player->framePixels().empty());  // the fixture's frame was shown
     player->Play();
-    EXPECT_TRUE(whole()) << player->width() << "x" << player->height() << " for " << player->framePixels().size();
+    EXPECT_TRUE(whole()) << player->width() << "x" << player->height() << " for "
+                         << player->framePixels().size();
     for (int i = 0; i < 10; ++i) {
         player->Advance(0.2);
         EXPECT_TRUE(whole());
     }
     fs::remove_all(dir);
     World::Reset();
+}
+
+TEST(VideoPlayerErrorTest, AFrameAboveThePixelLimitIsRefused) {
+    // The same stream as above: it declares 320x16, then delivers 581x1280.
+    const unsigned char kSwitchingStream[] = {
+        0x00, 0x00, 0x01, 0x20, 0x00, 0xc4, 0x8d, 0x88, 0x00, 0x25, 0x0a, 0x04, 0x02, 0x1f, 0x00,
+        0x00, 0x01, 0xb6, 0x17, 0x63, 0x00, 0x00, 0x01, 0xb6, 0x1f, 0x02, 0x00, 0x00, 0x01, 0x20,
+        0x00, 0xc4, 0x00, 0xff, 0x00, 0x01, 0x22, 0xca, 0x01, 0x00, 0x07, 0x00, 0x00, 0x01, 0xb6,
+        0x17, 0x02, 0x10, 0x2a, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
+    World::Reset();
+    std::random_device rd;
+    fs::path dir = fs::temp_directory_path() / ("arena-video-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    fs::path file = dir / "switch.mp4";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(kSwitchingStream), sizeof kSwitchingStream);
+    LogCapture log;
+    auto* player = Node::Create("Banner")->AddComponent<VideoPlayer>();
+    player->url = file.string();
+    player->maxFramePixels = 320 * 16 * 4;  // the declared size passes, the large frame does not
+    player->Play();
+    for (int i = 0; i < 10 && !player->hasError(); ++i) player->Advance(0.2);
+    EXPECT_TRUE(player->hasError());
+    EXPECT_NE(player->error().find("unsupported frame size 581x1280"), std::string::npos) << player->error();
+    EXPECT_TRUE(player->framePixels().empty() ||
+                player->framePixels().size() == static_cast<size_t>(player->width()) * player->height() * 4);
+    World::Reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace

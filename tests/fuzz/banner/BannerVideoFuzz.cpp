@@ -1,10 +1,11 @@
 // Downloaded banner videos of any content: opening, playing, looping and stopping one must never
 // crash, and a frame on show always has exactly width x height RGBA pixels.
 //
-// A mutated header easily claims frames of thousands of pixels a side. Such a video is opened and
-// checked like any other, but it is played no further once a frame that large is on show, and it
-// is refused for the corpus (libFuzzer 15 and later honour the -1; older ones ignore it): clearing
-// and converting big frames takes milliseconds and reaches no code that small frames do not.
+// A mutated header easily claims frames of thousands of pixels a side. Clearing and converting big
+// frames takes milliseconds and reaches no code that small frames do not, so the player is told to
+// refuse frames above 256 x 256 (its size limit is then what refuses them); should one still be on
+// show, the video is played no further and refused for the corpus (libFuzzer 15 and later honour
+// the -1; older ones ignore it).
 #include <unistd.h>
 
 #include <cstdint>
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* player = engine::Node::Create("Banner")->AddComponent<engine::VideoPlayer>();
     player->url = path;
     player->loop = true;
+    // Big frames are refused by the decoder before they are converted, which keeps the target fast.
+    player->maxFramePixels = kLargeFramePixels;
     if (player->Play()) {
         Require(!player->hasError());
         RequireWholeFrame(*player);
