@@ -10,6 +10,7 @@
 #include "game/ai/NPCCharacter.h"
 #include "game/combat/DropItem.h"
 #include "game/combat/PlayCharacter.h"
+#include "game/combat/SkillManager.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
@@ -243,6 +244,23 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
     dieCharacterCount = 0;
 
     if (UIManager* ui = UIManager::instance()) ui->InitPlay();
+    // The HUD sits below the match: its skill cards, buttons and roulette reach up through these.
+    if (UIPlay* hud = Hud()) {
+        engine::Ref<GamePlayManager> self(this);
+        hud->onSelectSkill = [self](SkillType skill) {
+            if (self) self->SelectMySkill(skill);
+        };
+        hud->onHome = [self] {
+            if (self) self->ExitPlay();
+        };
+        hud->onGamePause = [](bool pause) {
+            if (GameManager* flow = GameManager::instance()) flow->SetGamePause(pause);
+        };
+        hud->randomSkills = [](int count) {
+            SkillManager* skills = SkillManager::instance();
+            return skills ? skills->GetSkillType2(count) : std::vector<SkillType>{};
+        };
+    }
     if (my && firstStepOfRun) {
         my->CreateCharacter(true);
         my->ResetCharacter(true);

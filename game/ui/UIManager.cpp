@@ -78,7 +78,10 @@ void UIManager::ProcessMessage(const UIMessage& message) {
 }
 
 bool UIManager::GoToBack() {
-    return UI_Popup ? UI_Popup->ClosePopup(true) : false;
+    if (UI_Popup && UI_Popup->ClosePopup(true)) return true;
+    // With no popup open during a match, the back key opens or closes the pause panel.
+    if (UI_Play && UI_Play->node().activeInHierarchy()) return UI_Play->GoToBack();
+    return false;
 }
 
 void UIManager::Update() {

@@ -230,14 +230,14 @@ TEST_F(SkillTest, OffersQueueWhileAChoiceIsOpenAndFollowOneAnotherOldestFirst) {
     PlayCharacter* player = MakeReadyFighter(0, {0, 0, 0});
     player->ShowSelectSkill();
     ASSERT_TRUE(hud->IsShowSelectSkill());
-    const std::vector<Skill> shown = hud->selectSkills;
+    const std::vector<Skill> shown = hud->selectSkillList;
     EXPECT_EQ(shown.size(), 3u);
     player->ShowSelectSkill();
     player->ShowSelectSkill();
     ASSERT_EQ(player->selectSkillList.size(), 2u);
     const std::vector<Skill> second = player->selectSkillList[0];
     player->UseSkill(shown[0]);
-    EXPECT_EQ(hud->selectSkills, second) << "the oldest queued offer comes next";
+    EXPECT_EQ(hud->selectSkillList, second) << "the oldest queued offer comes next";
     EXPECT_EQ(player->selectSkillList.size(), 1u);
 }
 

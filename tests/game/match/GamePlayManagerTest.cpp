@@ -164,7 +164,7 @@ TEST_F(MatchTest, RespawnOfferHasThreeOutcomes) {
         Play(1, 2);
         Kill(My(), 1);
         ASSERT_TRUE(popups->IsOpen(popups->Popup_Respawn.get()));
-        EXPECT_FALSE(hud->pauseFlag) << "no automatic pause panel while the offer is open";
+        EXPECT_FALSE(hud->gamePauseEnable) << "no automatic pause panel while the offer is open";
         EXPECT_EQ(manager->currentState, GamePlayState::play) << "the match goes on meanwhile";
         // As the offer answers: it closes, then calls back.
         auto answer = std::exchange(RespawnPopup()->callbackResult, nullptr);
@@ -172,7 +172,7 @@ TEST_F(MatchTest, RespawnOfferHasThreeOutcomes) {
         answer(c.answer);
         EXPECT_EQ(profile->GetKey(), 2 - c.keysUsed);
         if (c.respawned) {
-            EXPECT_TRUE(hud->pauseFlag);
+            EXPECT_TRUE(hud->gamePauseEnable);
             StepSeconds(3.2f);  // past the respawn's invulnerability
             EXPECT_EQ(manager->currentState, GamePlayState::play);
             EXPECT_NE(std::find(manager->characterListLive.begin(), manager->characterListLive.end(),
