@@ -389,7 +389,8 @@ void UIPlay::SetJoystickGuideEnable(bool enable) {
 
 void UIPlay::SetJoystickGuide(const engine::Vec3& pos) {
     if (!joystickGuide) return;
-    const engine::Vec2 knob = moveKnobPoint ? moveKnobPoint() : engine::Vec2(0, 0);
+    PlayController* controls = PlayController::instance();
+    const engine::Vec3 knob = controls ? controls->GetMoveKnobPoint() : engine::Vec3(0);
     if (glm::length(knob) < kJoystickGuideMin) {
         joystickGuide->node().SetActive(false);
         return;

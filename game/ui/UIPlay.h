@@ -93,7 +93,6 @@ public:
     std::function<void()> onHome;                             // leave the match
     std::function<void(bool)> onGamePause;                    // the match's pause flag
     std::function<std::vector<SkillType>(int)> randomSkills;  // the cards' roulette
-    std::function<engine::Vec2()> moveKnobPoint;              // the left stick's knob, from the controls
 
     // --- widgets and templates (the scene's settings)
     engine::Ref<engine::ui::Button> buttonConinue;
