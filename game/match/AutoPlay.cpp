@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 #include "game/ai/AIConfig.h"
 #include "game/combat/ICharacterBrain.h"
 #include "game/combat/PlayCharacter.h"
@@ -15,6 +16,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupManager.h"
 #include "game/ui/UIPopup_RewardAds.h"
+#include "game/ui/UISelectSkillInfo.h"
 
 namespace {
 // Frames a screen is left alone before autoplay answers it, so a watcher sees what it answered
@@ -31,6 +33,7 @@ struct State {
     const engine::Node* popup = nullptr;
     int popupFrames = 0;
     int townFrames = 0;
+    int skillFrames = 0;
     bool brainPausedInTown = false;
 };
 
@@ -84,6 +87,7 @@ void AutoPlay::Tick() {
         Town(*my);
         return;
     }
+    if (match && match->GetCurrentState() == GamePlayState::play) PickSkill();
     s.townFrames = 0;
     if (s.brainPausedInTown && my) my->SetAIPause(false);
     s.brainPausedInTown = false;
@@ -169,4 +173,22 @@ void AutoPlay::Town(PlayCharacter& my) {
         return;
     }
     my.OnMove(glm::normalize(toGate));
+}
+
+void AutoPlay::PickSkill() {
+    State& s = S();
+    UIManager* ui = UIManager::instance();
+    UIPlay* hud = ui ? ui->GetPlayUI() : nullptr;
+    if (!hud || !hud->IsShowSelectSkill()) {
+        s.skillFrames = 0;
+        return;
+    }
+    // The cards run their little roulette first; a player taps once it has stopped.
+    if (++s.skillFrames < kSettleFrames) return;
+    s.skillFrames = 0;
+    std::vector<UISelectSkillInfo*> cards;
+    for (const auto& card : hud->selectSkillItem)
+        if (card && card->node().activeInHierarchy()) cards.push_back(card.get());
+    if (cards.empty()) return;
+    cards[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(cards.size())))]->OnSelect();
 }

@@ -25,4 +25,6 @@ private:
     static void Lobby();
     static bool Popups();
     static void Town(PlayCharacter& my);
+    // A level-up's skill cards are free: one of them is taken, as a player would tap it.
+    static void PickSkill();
 };
