@@ -53,6 +53,7 @@ struct Fighter {
     std::string name;
     int runs = 0;
     int cleared = 0;
+    int stuck = 0;  // runs left after kMaxRunFrames without an end
     std::vector<Step> steps;
     long gold = 0, keys = 0, exp = 0;
 };
@@ -141,7 +142,14 @@ bool PlayRun(FrameRunner& runner, int stage, Fighter& out) {
         StageList* stages = StageList::instance();
         if (ended && (!stages || !stages->GetCurrentStage())) return true;
     }
-    return false;
+    if (ended) return false;
+    // A run that never ends is a finding of its own: it is counted and left, and the others go on.
+    out.stuck += 1;
+    match->ExitPlay();
+    StageList* stages = StageList::instance();
+    for (int frame = 0; frame < 60 * 10 && stages && stages->GetCurrentStage(); ++frame)
+        if (!Frame(runner)) return false;
+    return !stages || !stages->GetCurrentStage();
 }
 
 double Mean(double sum, size_t count) {
@@ -177,6 +185,7 @@ engine::Json Report(const std::vector<Fighter>& fighters, int stageSteps, double
         row["name"] = f.name;
         row["runs"] = f.runs;
         row["runsCleared"] = f.cleared;
+        row["runsStuck"] = f.stuck;
         row["steps"] = f.steps.size();
         row["winRate"] = Mean(wins, f.steps.size());
         row["meanRankPerStep"] = ranks;
@@ -304,13 +313,19 @@ int RunSimulate(const AppOptions& options, const std::vector<std::string>& args)
         // Fighters take turns, so each meets the same mix of line-ups as the chance plays out.
         Fighter& f = fighters[static_cast<size_t>(run) % fighters.size()];
         profile->SetCurrentCharacterNo(f.no);
+        const int stuckBefore = f.stuck;
         if (!PlayRun(*runner, settings.stage, f)) {
             engine::Log::SetEcho(true);
             std::fputc('\n', stderr);
-            std::fprintf(stderr, "arena simulate: run %d (fighter %d) did not end within %d game seconds\n",
-                         run + 1, f.no, kMaxRunFrames / 60);
+            std::fprintf(stderr, "arena simulate: run %d (fighter %d) could not be played\n", run + 1, f.no);
             engine::Application::Quit();
             return 1;
+        }
+        if (f.stuck > stuckBefore) {
+            std::fputc('\n', stderr);
+            std::fprintf(stderr,
+                         "arena simulate: run %d (fighter %d) did not end within %d game seconds; left\n",
+                         run + 1, f.no, kMaxRunFrames / 60);
         }
         Progress(run + 1, total);
     }
