@@ -12,7 +12,8 @@ public:
         return !engine::Application::quitRequested();
     }
     bool Screenshot(const std::string& path) override {
-        engine::Log::Error("screenshot " + path + ": there is no window in headless mode; run without --headless");
+        engine::Log::Error("screenshot " + path +
+                           ": there is no window in headless mode; run without --headless");
         return false;
     }
     float FrameDelta() const override { return kDelta; }

@@ -22,8 +22,12 @@ void* operator new(std::size_t size) {
     if (!p) throw std::bad_alloc();
     return p;
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 class Spinner : public engine::Component {
@@ -55,7 +59,8 @@ void BM_Frame(benchmark::State& state) {
         n->AddComponent<Spinner>();
         movers.push_back(n->AddComponent<Mover>());
     }
-    for (int i = 0; i < kRoutines; ++i) movers[static_cast<size_t>(i)]->StartRoutine(movers[static_cast<size_t>(i)]->Tick());
+    for (int i = 0; i < kRoutines; ++i)
+        movers[static_cast<size_t>(i)]->StartRoutine(movers[static_cast<size_t>(i)]->Tick());
     auto& world = engine::World::Get();
     for (int i = 0; i < 10; ++i) world.Step(1.0f / 60);  // reach steady state
 
@@ -66,9 +71,10 @@ void BM_Frame(benchmark::State& state) {
         ++frames;
     }
     long long allocs = allocations.load() - before;
-    state.counters["ns_per_component_update"] =
-        benchmark::Counter(static_cast<double>(frames) * kNodes * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
+    state.counters["ns_per_component_update"] = benchmark::Counter(
+        static_cast<double>(frames) * kNodes * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
     state.counters["routine_ticks"] = movers[0]->ticks;
     engine::World::Reset();
 }

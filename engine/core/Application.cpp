@@ -24,8 +24,10 @@ void Application::SetPaused(bool value) {
 }
 
 void Application::OpenURL(const std::string& url) {
-    if (openUrl) openUrl(url);
-    else Log::Info("OpenURL " + url);
+    if (openUrl)
+        openUrl(url);
+    else
+        Log::Info("OpenURL " + url);
 }
 
 void Application::ResetForTests() {

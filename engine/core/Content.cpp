@@ -19,8 +19,12 @@ std::filesystem::path& UserDir() {
 }
 }  // namespace
 
-void Content::SetRoot(const std::filesystem::path& dir) { RootPath() = dir; }
-const std::filesystem::path& Content::Root() { return RootPath(); }
+void Content::SetRoot(const std::filesystem::path& dir) {
+    RootPath() = dir;
+}
+const std::filesystem::path& Content::Root() {
+    return RootPath();
+}
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,17 +34,23 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     return ss.str();
 }
 
-std::optional<std::string> Content::ReadText(const std::string& relative) { return ReadFile(Path(relative)); }
+std::optional<std::string> Content::ReadText(const std::string& relative) {
+    return ReadFile(Path(relative));
+}
 
-void Content::SetUserDataDir(const std::filesystem::path& dir) { UserDir() = dir; }
+void Content::SetUserDataDir(const std::filesystem::path& dir) {
+    UserDir() = dir;
+}
 
 std::filesystem::path Content::UserDataDir() {
     std::filesystem::path dir = UserDir();
     if (dir.empty()) {
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) dir = std::filesystem::path(xdg) / "arena";
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+            dir = std::filesystem::path(xdg) / "arena";
         else if (const char* home = std::getenv("HOME"); home && *home)
             dir = std::filesystem::path(home) / ".local" / "share" / "arena";
-        else dir = std::filesystem::current_path() / ".arena";
+        else
+            dir = std::filesystem::current_path() / ".arena";
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

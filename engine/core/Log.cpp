@@ -28,8 +28,12 @@ void Write(Log::Level level, std::string_view line) {
 }
 }  // namespace
 
-void Log::Info(std::string_view line) { Write(Level::Info, line); }
-void Log::Error(std::string_view line) { Write(Level::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(Level::Info, line);
+}
+void Log::Error(std::string_view line) {
+    Write(Level::Error, line);
+}
 
 Log::Sink Log::SetSink(Sink sink) {
     Sink old = std::move(State().sink);
@@ -44,13 +48,17 @@ bool Log::OpenFile(const std::string& path) {
     return s.file.is_open();
 }
 
-void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+    State().echo = toStderr;
+}
 
 LogCapture::LogCapture() {
     previous = Log::SetSink([this](Log::Level, std::string_view line) { lines.emplace_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous));
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& l : lines)

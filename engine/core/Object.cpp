@@ -7,6 +7,8 @@ int nextInstanceId = 1;
 
 Object::Object() : life(std::make_shared<LifeBlock>()), instanceId(nextInstanceId++) {}
 
-Object::~Object() { life->alive = false; }
+Object::~Object() {
+    life->alive = false;
+}
 
 }  // namespace engine

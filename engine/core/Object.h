@@ -54,8 +54,10 @@ public:
         } else {
             object = dynamic_cast<const Object*>(target);
         }
-        if (object) life = object->Life();
-        else ptr = nullptr;
+        if (object)
+            life = object->Life();
+        else
+            ptr = nullptr;
     }
 
     T* get() const { return life && life->alive ? ptr : nullptr; }

@@ -24,8 +24,10 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     w.frame = Time::frameCount();
     w.routineId = routineId;
     w.predicate = std::move(predicate);
-    if (kind == Routine::WaitKind::Scaled) w.until = Time::time() + seconds;
-    else if (kind == Routine::WaitKind::Realtime) w.until = Time::realtimeSinceStartup() + seconds;
+    if (kind == Routine::WaitKind::Scaled)
+        w.until = Time::time() + seconds;
+    else if (kind == Routine::WaitKind::Realtime)
+        w.until = Time::realtimeSinceStartup() + seconds;
 }
 }  // namespace detail
 

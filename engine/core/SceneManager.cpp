@@ -22,8 +22,12 @@ std::vector<std::string> SceneManager::SceneNames() {
     return names;
 }
 
-int SceneManager::SceneCount() { return static_cast<int>(SceneNames().size()); }
-int SceneManager::ActiveSceneIndex() { return World::Get().ActiveScene().buildIndex(); }
+int SceneManager::SceneCount() {
+    return static_cast<int>(SceneNames().size());
+}
+int SceneManager::ActiveSceneIndex() {
+    return World::Get().ActiveScene().buildIndex();
+}
 
 void SceneManager::LoadScene(int index) {
     World::Get().AtEndOfFrame([index] { LoadSceneNow(index); });
@@ -76,9 +80,9 @@ bool SceneManager::LoadSceneFile(const std::string& name, int index) {
         Templates::Build(roots[i], holder, file, rootErrors);
         for (auto& e : rootErrors) {
             auto colon = e.find(": ");
-            errors.push_back(colon == std::string::npos
-                                 ? e
-                                 : e.substr(0, colon + 2) + "/roots/" + std::to_string(i) + e.substr(colon + 2));
+            errors.push_back(colon == std::string::npos ? e
+                                                        : e.substr(0, colon + 2) + "/roots/" +
+                                                              std::to_string(i) + e.substr(colon + 2));
         }
     }
     if (!errors.empty()) {

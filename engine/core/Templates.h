@@ -21,7 +21,8 @@ public:
     // the file and the JSON path when the file is missing, not JSON or does not bind.
     static Node* Instantiate(const std::string& name, Node* parent = nullptr);
     // Builds the node JSON under PARENT (scenes use it). FILE names the source in errors.
-    static Node* Build(const Json& node, Node* parent, const std::string& file, std::vector<std::string>& errors);
+    static Node* Build(const Json& node, Node* parent, const std::string& file,
+                       std::vector<std::string>& errors);
     // The parsed JSON of a template; nullptr (with an error line) when it cannot be read.
     static const Json* Get(const std::string& name);
 };

@@ -32,8 +32,12 @@ std::string General(double value, int precision) {
 }
 }  // namespace
 
-std::string FormatGeneral(float value) { return General(static_cast<double>(value), 7); }
-std::string FormatGeneral(double value) { return General(value, 15); }
+std::string FormatGeneral(float value) {
+    return General(static_cast<double>(value), 7);
+}
+std::string FormatGeneral(double value) {
+    return General(value, 15);
+}
 
 std::string FormatThousands(long long value) {
     std::string digits = std::to_string(Magnitude(value));

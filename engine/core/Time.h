@@ -6,9 +6,9 @@ namespace engine {
 // Frame time. The frame loop advances it; everything that waits reads it.
 class Time {
 public:
-    static float deltaTime() { return delta; }                // scaled
+    static float deltaTime() { return delta; }  // scaled
     static float unscaledDeltaTime() { return unscaledDelta; }
-    static double time() { return scaledTime; }               // scaled seconds since start
+    static double time() { return scaledTime; }                // scaled seconds since start
     static double realtimeSinceStartup() { return realTime; }  // unscaled seconds since start
     static float timeScale() { return scale; }
     static void SetTimeScale(float s) { scale = s < 0 ? 0 : s; }

@@ -80,8 +80,12 @@ double WallClock::UtcSeconds() {
     return RealUtc();
 }
 
-CivilTime WallClock::LocalNow() { return FromSeconds(LocalSeconds()); }
-CivilTime WallClock::UtcNow() { return FromSeconds(UtcSeconds()); }
+CivilTime WallClock::LocalNow() {
+    return FromSeconds(LocalSeconds());
+}
+CivilTime WallClock::UtcNow() {
+    return FromSeconds(UtcSeconds());
+}
 
 void WallClock::SetLocal(const CivilTime& local, std::optional<int> utcOffsetSeconds) {
     auto& s = State();
@@ -99,17 +103,21 @@ void WallClock::Advance(double seconds) {
     if (State().simulated) State().localSeconds += seconds;
 }
 
-void WallClock::UseRealClock() { State().simulated = false; }
-bool WallClock::IsSimulated() { return State().simulated; }
+void WallClock::UseRealClock() {
+    State().simulated = false;
+}
+bool WallClock::IsSimulated() {
+    return State().simulated;
+}
 
 std::optional<CivilTime> WallClock::Parse(const std::string& text) {
     CivilTime c;
     char tail = 0;
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &c.year, &c.month, &c.day, &c.hour, &c.minute,
-                        &c.second, &tail);
+    int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &c.year, &c.month, &c.day, &c.hour,
+                        &c.minute, &c.second, &tail);
     if (n != 6 || text.size() != 19) return std::nullopt;
-    if (c.month < 1 || c.month > 12 || c.day < 1 || c.hour > 23 || c.minute > 59 || c.second > 59 || c.hour < 0 ||
-        c.minute < 0 || c.second < 0)
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.hour > 23 || c.minute > 59 || c.second > 59 ||
+        c.hour < 0 || c.minute < 0 || c.second < 0)
         return std::nullopt;
     CivilTime check = FromSeconds(ToSeconds(c));
     if (check.day != c.day || check.month != c.month) return std::nullopt;  // 2026-02-30 and the like

@@ -31,8 +31,12 @@ void FileAnalyticsSink::Write(const AnalyticsEvent& event) {
     out << Analytics::ToJsonLine(event) << '\n';
 }
 
-void Analytics::SetSink(std::unique_ptr<AnalyticsSink> sink) { Current() = std::move(sink); }
-AnalyticsSink& Analytics::Sink() { return *Current(); }
+void Analytics::SetSink(std::unique_ptr<AnalyticsSink> sink) {
+    Current() = std::move(sink);
+}
+AnalyticsSink& Analytics::Sink() {
+    return *Current();
+}
 
 void Analytics::Log(const std::string& source, const std::string& name, std::optional<double> value,
                     const std::map<std::string, std::string>& parameters) {

@@ -9,7 +9,7 @@ namespace engine {
 
 // One analytics event: a name, an optional numeric value and text parameters.
 struct AnalyticsEvent {
-    double time = 0;  // wall-clock seconds (UTC, since 1970)
+    double time = 0;     // wall-clock seconds (UTC, since 1970)
     std::string source;  // which service sent it ("app", "engine")
     std::string name;
     std::optional<double> value;

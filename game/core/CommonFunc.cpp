@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-float CommonFunc::GetDegree(const engine::Vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
+float CommonFunc::GetDegree(const engine::Vec3& v) {
+    return glm::degrees(std::atan2(v.x, v.z));
+}
 
 float CommonFunc::GetDegree(const engine::Vec3& first, const engine::Vec3& second) {
     engine::Vec3 d = first - second;

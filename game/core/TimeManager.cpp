@@ -12,10 +12,14 @@ double EpochSeconds() {
     return epoch;
 }
 
-int WholeSecondsSinceEpoch(double wallSeconds) { return static_cast<int>(wallSeconds - EpochSeconds()); }
+int WholeSecondsSinceEpoch(double wallSeconds) {
+    return static_cast<int>(wallSeconds - EpochSeconds());
+}
 }  // namespace
 
-void TimeManager::Awake() { gameTime = engine::Time::unscaledDeltaTime(); }
+void TimeManager::Awake() {
+    gameTime = engine::Time::unscaledDeltaTime();
+}
 
 void TimeManager::Update() {
     gameTime += engine::Time::unscaledDeltaTime();
@@ -23,17 +27,27 @@ void TimeManager::Update() {
 }
 
 void TimeManager::OnApplicationPause(bool paused) {
-    if (paused) pauseTime = GetCurrentTime();
-    else pausedTime = GetCurrentTime() - pauseTime;
+    if (paused)
+        pauseTime = GetCurrentTime();
+    else
+        pausedTime = GetCurrentTime() - pauseTime;
 }
 
-int TimeManager::GetCurrentTime() const { return WholeSecondsSinceEpoch(engine::WallClock::LocalSeconds()); }
+int TimeManager::GetCurrentTime() const {
+    return WholeSecondsSinceEpoch(engine::WallClock::LocalSeconds());
+}
 
-int TimeManager::GetCurrentDay() const { return WholeSecondsSinceEpoch(engine::WallClock::LocalSeconds()) / 86400; }
+int TimeManager::GetCurrentDay() const {
+    return WholeSecondsSinceEpoch(engine::WallClock::LocalSeconds()) / 86400;
+}
 
-int TimeManager::GetCurrentDayUTC() const { return WholeSecondsSinceEpoch(engine::WallClock::UtcSeconds()) / 86400; }
+int TimeManager::GetCurrentDayUTC() const {
+    return WholeSecondsSinceEpoch(engine::WallClock::UtcSeconds()) / 86400;
+}
 
-int TimeManager::GetCurrentDayofWeek() const { return engine::WallClock::LocalNow().dayOfWeek; }
+int TimeManager::GetCurrentDayofWeek() const {
+    return engine::WallClock::LocalNow().dayOfWeek;
+}
 
 int TimeManager::GetNextDayRemainTime() const {
     int s1 = WholeSecondsSinceEpoch(engine::WallClock::LocalSeconds());

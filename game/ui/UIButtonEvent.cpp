@@ -12,7 +12,8 @@ const engine::Registration<UIButtonEvent> reg("UIButtonEvent");
 const bool exposed = [] {
     engine::ui::UIReadout::Expose("pressed", [](engine::Node& n) -> std::optional<std::string> {
         if (auto* b = n.GetComponent<UIButtonEvent>()) return std::string(b->Pressed ? "true" : "false");
-        if (auto* s = n.GetComponent<engine::ui::Selectable>()) return std::string(s->isPressed() ? "true" : "false");
+        if (auto* s = n.GetComponent<engine::ui::Selectable>())
+            return std::string(s->isPressed() ? "true" : "false");
         return std::nullopt;
     });
     return true;

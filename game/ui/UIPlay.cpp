@@ -204,7 +204,13 @@ void UIPlay::InitUI() {
 
 void UIPlay::InitPlay() {
     if (gamePaused) OnGameContinue();
-    if (PlayController* controls = PlayController::instance()) controls->SetEnable(true);
+    if (PlayController* controls = PlayController::instance()) {
+        controls->SetEnable(true);
+        engine::Ref<UIPlay> self(this);
+        controls->SetJoystickGuideHandler([self](bool enable) {
+            if (self) self->SetJoystickGuideEnable(enable);
+        });
+    }
     Show(killedMessage, false);
     Show(killMessage, false);
     Show(HitMessage, false);

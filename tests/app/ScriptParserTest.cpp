@@ -37,7 +37,8 @@ TEST(ScriptParserTest, RefusesTheFirstBadLine) {
         {"wait 1e30", 1, "bad line 'wait 1e30': usage: wait SECONDS (0 to 86400)"},
         {"wait nan", 1, "bad line 'wait nan': usage: wait SECONDS (0 to 86400)"},
         {"expect A text", 1,
-         "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty), or expect match FIELD VALUE"},
+         "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty), or expect match FIELD "
+         "VALUE"},
         {"match start 1", 1, "bad line 'match start 1': usage: match start STAGE STEP"},
         {"match start 0 1", 1, "bad line 'match start 0 1': usage: match start STAGE STEP"},
         {"dump matches", 1, "bad line 'dump matches': usage: dump ui|scene|match"},

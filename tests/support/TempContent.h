@@ -12,7 +12,8 @@ class TempContent {
 public:
     TempContent() {
         std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("arena-test-" + std::to_string(rd()) + std::to_string(rd()));
+        dir = std::filesystem::temp_directory_path() /
+              ("arena-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(dir);
         previous = engine::Content::Root();
         engine::Content::SetRoot(dir);

@@ -75,7 +75,10 @@ TEST_F(BroadphaseTest, SettledCollidersAreSeenAgainWhenAnythingAboutThemChanges)
     };
     const Case cases[] = {
         {"grown", [](Node*, SphereCollider* shape) { shape->radius = 3; }},
-        {"moved", [](Node* pad, SphereCollider*) { pad->SetPosition({1.5f, 1, 0}); }},
+        {"moved",
+         [](Node* pad, SphereCollider*) {
+             pad->SetPosition({1.5f, 1, 0});
+         }},
         {"off an ignored layer", [](Node* pad, SphereCollider*) { pad->SetLayer(0); }, "Pad<-Hero", 12},
         {"given a parent that then moves",
          [](Node* pad, SphereCollider*) {

@@ -50,7 +50,8 @@ TEST_F(ControllerTest, SlidingAlongATurnedWallReportsItOncePerMove) {
             cc->Move((along - out * 0.6f) * 0.08f);
             EXPECT_LE(cc->hits().size(), 1u) << "yaw " << yaw << " move " << i;
         }
-        EXPECT_NEAR(glm::dot(cc->node().position(), out), 0.5f + 0.5f + cc->skinWidth, 2e-3f) << "yaw " << yaw;
+        EXPECT_NEAR(glm::dot(cc->node().position(), out), 0.5f + 0.5f + cc->skinWidth, 2e-3f)
+            << "yaw " << yaw;
     }
 }
 
@@ -113,12 +114,13 @@ TEST_F(ControllerTest, SlideTurnedOffTheFirstPathStopsAtAWallBesideIt) {
     // A slanted face ahead turns a move along +x toward +z, where a second wall lies beside the
     // straight path: the slide must meet it rather than end inside it.
     Node* slant = Wall("Slant", {1.1314f, 1, -1.1314f}, {2, 2, 6}, 45);  // face 0.6 from the start
-    Node* side = Wall("Side", {0, 1, 1.25f}, {6, 2, 1});                  // face at z = 0.75
+    Node* side = Wall("Side", {0, 1, 1.25f}, {6, 2, 1});                 // face at z = 0.75
     CharacterController* cc = Hero({0, 0, 0});
     cc->Move({1.5f, 0, 0});
     const physics::WorldShape body = cc->ComputeShape();
     for (Node* wall : {slant, side})
-        EXPECT_GE(physics::ShapeContact(body, wall->GetComponent<BoxCollider>()->ComputeShape()).separation, -1e-3f)
+        EXPECT_GE(physics::ShapeContact(body, wall->GetComponent<BoxCollider>()->ComputeShape()).separation,
+                  -1e-3f)
             << wall->name();
     EXPECT_NEAR(cc->node().position().z, 0.75f - 0.5f - cc->skinWidth, 2e-3f);
     ASSERT_EQ(cc->hits().size(), 2u);

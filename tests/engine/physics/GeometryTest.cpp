@@ -154,8 +154,7 @@ TEST(GeometryTest, CircleSweepsAndContactsAgreeWithTheGeneralRegion) {
                                  : MakeBox({uniform(-1, 1), 0, uniform(-1, 1)},
                                            {uniform(0.05f, 2), 10, uniform(0.05f, 2)}, uniform(0, 360));
         const Vec3 at(uniform(-4, 4), 0, uniform(-4, 4));
-        const WorldShape a =
-            i % 2 ? MakeSphere(at, uniform(0.2f, 1)) : MakeCapsule(at, uniform(0.2f, 1), 2);
+        const WorldShape a = i % 2 ? MakeSphere(at, uniform(0.2f, 1)) : MakeCapsule(at, uniform(0.2f, 1), 2);
         const Vec3 delta(uniform(-5, 5), 0, uniform(-5, 5));
         const float extra = i % 4 == 0 ? 0.0f : uniform(0, 0.1f);
 
