@@ -1,5 +1,6 @@
 // arena check-tables [DIR]: reads every designer table like the game and prints one line per
-// problem ("file:line:column: message"); exit 0 when clean, 1 otherwise.
+// problem ("file:line:column: message", "file:line:column: warning: message"); exit 0 when
+// there is no error (warnings alone do not fail), 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 
@@ -34,9 +35,17 @@ int RunCheckTables(const AppOptions&, const std::vector<std::string>& args) {
     engine::Log::SetEcho(false);
     std::vector<TableProblem> problems = TableChecker::CheckAll();
     engine::Log::SetEcho(true);
-    for (const TableProblem& p : problems) std::printf("%s\n", p.ToString().c_str());
-    if (!problems.empty()) return 1;
-    std::fprintf(stderr, "%zu tables checked: clean\n", TableManager::TablePaths().size());
+    size_t warnings = 0;
+    for (const TableProblem& p : problems) {
+        std::printf("%s\n", p.ToString().c_str());
+        if (p.warning) ++warnings;
+    }
+    if (warnings < problems.size()) return 1;
+    if (warnings == 0)
+        std::fprintf(stderr, "%zu tables checked: clean\n", TableManager::TablePaths().size());
+    else
+        std::fprintf(stderr, "%zu tables checked: no errors, %zu warning(s)\n",
+                     TableManager::TablePaths().size(), warnings);
     return 0;
 }
 

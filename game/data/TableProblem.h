@@ -9,12 +9,14 @@ struct TableProblem {
     int line = 0;
     int column = 0;
     std::string message;
+    // A warning names data the game reads without failing but very likely not as meant.
+    bool warning = false;
 
     std::string ToString() const {
         std::string out = file;
         if (line > 0) out.append(":").append(std::to_string(line));
         if (line > 0 && column > 0) out.append(":").append(std::to_string(column));
-        out.append(": ").append(message);
+        out.append(warning ? ": warning: " : ": ").append(message);
         return out;
     }
 };

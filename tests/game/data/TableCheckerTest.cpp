@@ -76,6 +76,8 @@ TEST_F(TableCheckerTest, NamesFileLineAndColumnOfEachFault) {
         "Table/Table_CharacterAbilityPlay.csv:3:2: Lv 3 is row 2 of No 1; levels are read by position",
         "Table/Table_EnemyLv.csv:3:2: Step 3: stage 1 has 2 steps",
         "Table/Table_CardShopProductList.csv:3:4: Item 5: no such fighter in Table_CharacterList",
+        "Table/Table_StageList.csv:4:1: stage 2 step 1 has no rival line-up in Table_EnemyLv",
+        "Table/Table_CharacterList.csv:3:1: fighter 2 has no rows in Table_CharacterAbilityPlay",
     };
     std::vector<std::string> got = Lines();
     for (const std::string& want : expected) {
@@ -106,4 +108,129 @@ TEST_F(TableCheckerTest, AFolderWhereATableShouldBeIsAMissingTable) {
     for (const std::string& line : lines)
         reported = reported || line.rfind("Table/Table_SkillList.csv: file not found", 0) == 0;
     EXPECT_TRUE(reported);
+}
+
+namespace {
+// One change to a fixture file: the first FROM becomes TO; an empty FROM puts TO at the end;
+// REMOVE deletes the file.
+struct Edit {
+    std::string file, from, to;
+    bool remove = false;
+};
+struct ContentCase {
+    const char* name;
+    std::vector<Edit> edits;
+    std::vector<std::string> expected;  // the start of each line reported beyond the fixture's own
+};
+
+void Apply(TempContent& content, const Edit& edit) {
+    const std::filesystem::path path = content.dir / edit.file;
+    if (edit.remove) {
+        std::filesystem::remove(path);
+        return;
+    }
+    std::string text = engine::ReadFile(path).value_or("");
+    if (edit.from.empty()) {
+        text += edit.to;
+    } else {
+        const size_t at = text.find(edit.from);
+        ASSERT_NE(at, std::string::npos) << edit.file << " has no '" << edit.from << "'";
+        text.replace(at, edit.from.size(), edit.to);
+    }
+    content.Write(edit.file, text);
+}
+}  // namespace
+
+TEST_F(TableCheckerTest, ContentRulesNameTheRowToFix) {
+    const std::string enemies = "Table/Table_EnemyLv.csv";
+    const ContentCase cases[] = {
+        {"step without line-up",
+         {{"Table/Table_StageList.csv", "", "1,Meadow,S1,1,4,9,1\r\n"}},
+         {"Table/Table_StageList.csv:5:1: stage 1 step 3 has no rival line-up in Table_EnemyLv"}},
+        {"grade experience that stalls",
+         {{"Table/Table_LvExp.csv", "3,300", "3,100"}},
+         {"Table/Table_LvExp.csv:4:2: Exp 100 does not rise above line 3 (100); experience is cumulative"}},
+        {"grade experience that falls",
+         {{"Table/Table_LvExp.csv", "3,300", "3,90"}},
+         {"Table/Table_LvExp.csv:4:2: Exp 90 does not rise above line 3 (100)"}},
+        {"first in-match level above 0",
+         {{"Table/Table_PlayLvExp.csv", "Lv,Exp\r\n1,0", "Lv,Exp\r\n1,10"}},
+         {"Table/Table_PlayLvExp.csv:2:2: Exp 10: the first level must need 0 experience"}},
+        {"skill text missing",
+         {{"Table/Table_SkillList.csv", "2202,", "2209,"}},
+         {"Table/Table_SkillList.csv:3:5: Desc 2209: no such text id in Table_Language"}},
+        {"card pack name missing",
+         {{"Table/Table_CardShopProductList.csv", "6102", "6109"}},
+         {"Table/Table_CardShopProductList.csv:3:12: Name 6109: no such text id in Table_Language"}},
+        {"unlock text missing",
+         {{"Table/Table_CharacterList.csv", "1002", "1007"}},
+         {"Table/Table_CharacterList.csv:3:10: PriceDesc 1007: no such text id in Table_Language"}},
+        {"rival fighter level beyond the upgrades",
+         {{enemies, "1,2,3,2,1,", "1,2,4,2,1,"}},
+         {"Table/Table_EnemyLv.csv:4:3: CharacterLv 4: fighter 1 has 3 levels in Table_CharacterAbility"}},
+        {"rival fighter level 0",
+         {{enemies, "1,2,3,2,1,", "1,2,0,2,1,"}},
+         {"Table/Table_EnemyLv.csv:4:3: CharacterLv 0: levels count from 1"}},
+        {"rival in-match level beyond the table",
+         {{enemies, "1,2,3,2,1,", "1,2,3,3,1,"}},
+         {"Table/Table_EnemyLv.csv:4:4: PlayLv 3: fighter 1 has 2 levels in Table_CharacterAbilityPlay"}},
+        {"fighter without upgrade rows bounds nothing",
+         {{"Table/Table_CharacterAbility.csv",
+           "2,1,12,0,0,3,300,30,4,10,1\r\n2,2,12,100,2,3,320,32,4,11,1\r\n"
+           "2,3,12,200,4,3,340,34,4,12,1\r\n",
+           ""}},
+         {"Table/Table_CharacterList.csv:3:1: fighter 2 has no rows in Table_CharacterAbility"}},
+        {"rival skill level beyond the skill's rows",
+         {{enemies, "1,1,2,1,2,1,2,", "1,1,2,1,2,1,3,"}},
+         {"Table/Table_EnemyLv.csv:3:7: Skill01Lv 3: skill 1 has 2 levels in Table_SkillAbilityList"}},
+        {"rival skill at level 0",
+         {{enemies, "0,0,2,1\r\n", "0,0,2,0\r\n"}},
+         {"Table/Table_EnemyLv.csv:3:17: Skill06Lv 0: levels count from 1"}},
+        {"gap in the chest steps",
+         {{"Table/Table_ChestList.csv", "3,2,5,900", "5,2,5,900"}},
+         {"Table/Table_ChestList.csv:4:1: ChestStep 5 follows a gap: steps 3-4 missing"}},
+        {"chest cycle without step 1",
+         {{"Table/Table_ChestList.csv", "1,1,3,300", "4,1,3,300"}},
+         {"Table/Table_ChestList.csv:3:1: ChestStep 2 follows a gap: step 1 missing"}},
+        {"rival brain past the list",
+         {{enemies, "2,1,1,1,1,", "2,1,1,1,3,"}},
+         {"Table/Table_EnemyLv.csv:5:5: AIIndex 3: no AI template; scenes/main.json lists 2 rival brains"}},
+        {"rival brain 0",
+         {{enemies, "2,1,1,1,1,", "2,1,1,1,0,"}},
+         {"Table/Table_EnemyLv.csv:5:5: AIIndex 0: no AI template"}},
+        {"NPC brain past the list",
+         {{"templates/stages/Arena_Test.json", "\"AINo\": 1", "\"AINo\": 2"}},
+         {"templates/stages/Arena_Test.json:2:62: AINo 2: no AI template; scenes/main.json lists 1 NPC "
+          "brains"}},
+        {"listed brain without its template",
+         {{"templates/ai/AI_Fast.json", "", "", true}},
+         {"scenes/main.json:2:31: AIConfig.AIPlayerList entry 2 'AI_Fast': no such template under templates/ "
+          "(AIIndex 2 is used 1 time(s))"}},
+        {"no main scene to read the brains from",
+         {{"scenes/main.json", "", "", true}},
+         {"scenes/main.json: file not found"}},
+        {"UTF-8 table without its byte-order mark",
+         {{"Table/Table_CharacterList.csv", kBom, ""}, {"Table/Table_CharacterList.csv", "Dash", "대시"}},
+         {"Table/Table_CharacterList.csv:2:2: warning: UTF-8 text without the byte-order mark"}},
+        {"EUC-KR table without a mark is fine",
+         {{"Table/Table_CharacterList.csv", kBom, ""},
+          {"Table/Table_CharacterList.csv", "Dash", "\xB4\xEB\xBD\xC3"}},
+         {}},
+        {"ASCII table without a mark is fine", {{"Table/Table_CharacterList.csv", kBom, ""}}, {}},
+    };
+    const std::string fixtureOwn = "Table/Table_CharacterList.csv:4:1: No 1 repeats line 2";
+    for (const ContentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent local;
+        WriteFixture(local);
+        for (const Edit& edit : c.edits) Apply(local, edit);
+        CSVReader::SetDataFolder(local.dir);
+        std::vector<std::string> got;
+        for (const std::string& line : Lines())
+            if (line.rfind(fixtureOwn, 0) != 0) got.push_back(line);
+        std::string all;
+        for (const std::string& line : got) all += line + "\n";
+        ASSERT_EQ(got.size(), c.expected.size()) << all;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << all;
+    }
 }

@@ -19,9 +19,10 @@ inline void WriteFixture(TempContent& content) {
           "No,Lv,PriceType,Price,UpgradeNeedAmount,PlayRespawnTime,HP,Damage,MoveSpeed,DieHPBonus,"
           "DieDamageBonus\r\n"
           "1,1,12,0,0,3,200,40,5,10,1\r\n1,2,12,100,2,3,216,43,5,11,1\r\n1,3,12,200,4,3,230,45.5,5.1,12,1\r\n"
-          "2,1,12,0,0,3,300,30,4,10,1\r\n");
-    table("Table_CharacterAbilityPlay",
-          "No,Lv,HP,Damage,MoveSpeed\r\n1,1,200,40,5\r\n1,2,212,41.5,5.25\r\n2,1,300,30,4\r\n");
+          "2,1,12,0,0,3,300,30,4,10,1\r\n2,2,12,100,2,3,320,32,4,11,1\r\n2,3,12,200,4,3,340,34,4,12,1\r\n");
+    table(
+        "Table_CharacterAbilityPlay",
+        "No,Lv,HP,Damage,MoveSpeed\r\n1,1,200,40,5\r\n1,2,212,41.5,5.25\r\n2,1,300,30,4\r\n2,2,318,31,4\r\n");
     table("Table_SkillList",
           "No,Icon,Name,SelectDesc,Desc,Prob\r\n1,Skill01,2001,2101,2201,80\r\n2,Skill02,2002,2102,2202,"
           "60\r\n");
@@ -34,7 +35,7 @@ inline void WriteFixture(TempContent& content) {
           "Skill04,"
           "Skill04Lv,Skill05,Skill05Lv,Skill06,Skill06Lv\r\n"
           "1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n1,1,2,1,2,1,2,0,0,0,0,0,0,0,0,2,1\r\n1,2,3,2,1,0,0,0,0,0,0,0,"
-          "0,0,0,0,0\r\n");
+          "0,0,0,0,0\r\n2,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
     table("Table_ChestList",
           "ChestStep,ChestNo,NeedKey,WaitTime,SelectCount,PickCount,AdsPickCount,Goods\r\n"
           "1,1,3,300,3,1,1,Wood\r\n2,1,4,600,3,1,1,Wood\r\n3,2,5,900,4,2,1,Iron\r\n");
@@ -53,10 +54,26 @@ inline void WriteFixture(TempContent& content) {
           "StageNo,Name,IMG,MapIndex,EnemyCount,TotalEnemyCount,IsOpen\r\n"
           "1,Meadow,S1,1,4,6,1\r\n1,Meadow,S1,1,4,8,1\r\n2,Desert,S2,2,5,9,0\r\n");
     table("Table_PlayLvExp", "Lv,Exp\r\n1,0\r\n2,100\r\n3,250\r\n");
-    table("Table_Language",
-          "ID,KOR,KOR_Font,ENG,ENG_Font,FR,FR_Font,ES,ES_Font,DE,DE_Font,ZH-chs,ZH-chs_Font,RU,RU_Font,JA,JA_"
-          "Font,"
-          "AR-XA,AR-XA_Font,VI,VI_Font,ZH-cht,ZH-cht_Font\r\n"
-          "51,확인,30,OK,,,,,,,,,,,,,,,,,,,\r\n"
-          "52,\"줄\\n바꿈\",x,\"Line, two\",28,,,,,,,,,,,,,,,,,,\r\n");
+    // Every text the other tables name, and the brains the line-ups and the arena's NPC pick.
+    std::string words;
+    for (int id : {1001, 1002, 1009, 2001, 2002, 2101, 2102, 2201, 2202, 5001, 5101, 6101, 6102, 7101, 7102})
+        words += std::to_string(id) + ",말,26,Word,26,,,,,,,,,,,,,,,,,,\r\n";
+    content.Write("Table/Table_Language.csv",
+                  kBom +
+                      std::string("ID,KOR,KOR_Font,ENG,ENG_Font,FR,FR_Font,ES,ES_Font,DE,DE_Font,ZH-chs,"
+                                  "ZH-chs_Font,RU,RU_Font,JA,JA_Font,AR-XA,AR-XA_Font,VI,VI_Font,ZH-cht,"
+                                  "ZH-cht_Font\r\n"
+                                  "51,확인,30,OK,,,,,,,,,,,,,,,,,,,\r\n"
+                                  "52,\"줄\\n바꿈\",x,\"Line, two\",28,,,,,,,,,,,,,,,,,,\r\n") +
+                      words);
+    content.Write("scenes/main.json",
+                  "{\"name\": \"Main\", \"children\": [{\"name\": \"AI\", \"components\": [{\"AIConfig\": {\n"
+                  "  \"AIPlayerList\": [\"AI_Slow\", \"AI_Fast\"],\n"
+                  "  \"AINPCList\": [\"AI_Guard\"]}}]}]}\n");
+    for (const char* brain : {"AI_Slow", "AI_Fast", "AI_Guard"})
+        content.Write(std::string("templates/ai/") + brain + ".json",
+                      "{\"name\": \"" + std::string(brain) + "\"}");
+    content.Write("templates/stages/Arena_Test.json",
+                  "{\"name\": \"Arena_Test\", \"children\": [\n"
+                  "  {\"name\": \"Golem\", \"components\": [{\"NPCCharacter\": {\"AINo\": 1}}]}]}\n");
 }

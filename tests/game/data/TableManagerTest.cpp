@@ -173,7 +173,7 @@ TEST_F(TableManagerTest, EnemyLineUpsAndNicknamesAreDrawnFromTheTables) {
     EXPECT_EQ(batch.size(), 4u);
     EXPECT_EQ(&tables->GetEnemyAllocInfo(1, 2, 1), &batch);
     EXPECT_EQ(batch.size(), 1u);
-    EXPECT_EQ(tables->GetEnemyAllocInfoCount(), 1);
+    EXPECT_EQ(tables->GetEnemyAllocInfoCount(), 2);
 
     std::set<std::string> allowed = {"ShadowFox", "shadowfox", "PixelKnight", "pixelknight"};
     int numbered = 0, plain = 0, lower = 0;
