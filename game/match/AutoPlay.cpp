@@ -16,6 +16,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupManager.h"
 #include "game/ui/UIPopup_RewardAds.h"
+#include "game/ui/UIPopup_StageSelect.h"
 #include "game/ui/UISelectSkillInfo.h"
 
 namespace {
@@ -105,9 +106,8 @@ void AutoPlay::Lobby() {
     }
     if (++s.lobbyFrames < kSettleFrames) return;
     s.lobbyFrames = 0;
-    // The Play button's own handler: the profile's current stage, as a player's tap starts it.
+    // The Play button's own handler opens the stage select; the stage is picked there.
     if (UIMain::PlayableStage() <= 0) return;
-    ++s.runs;
     lobby->OnSelectStage();
 }
 
@@ -137,6 +137,16 @@ bool AutoPlay::Popups() {
             answer = std::exchange(offer->callbackResult, nullptr);
         popups->ClosePopup(false);
         if (answer) answer(-1);
+    } else if (top == popups->Pop_StageSelect.get()) {
+        // The campaign goes on: the profile's current stage, tapped as a player taps it.
+        auto* select = top->GetComponent<UIPopup_StageSelect>();
+        UIScrollItem_Stage* stage = select ? select->FindStage(UIMain::PlayableStage()) : nullptr;
+        if (stage && stage->IsSelectable()) {
+            ++s.runs;
+            stage->OnSelect();
+        } else {
+            popups->ClosePopup(false);
+        }
     } else if (top == popups->Pop_StageNextStep.get()) {
         popups->ClosePopup(false);
         if (match) match->RunNextStep();

@@ -172,12 +172,8 @@ void UIMain::ProcessMessage(const UIMessage& message) {
 
 void UIMain::OnSelectStage() {
     Click();
-    // Until the stage choice arrives, Play starts the campaign's current stage.
-    UIManager* ui = UIManager::instance();
-    int stage = PlayableStage();
-    if (!ui || !ui->onGamePlayStart || stage <= 0) return;
     ShowLobbyCharacter(false);
-    ui->onGamePlayStart(stage);
+    if (UIPopupManager* p = Popups()) p->OpenPopup_SelectStage();
 }
 
 int UIMain::PlayableStage() {

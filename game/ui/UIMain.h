@@ -25,7 +25,8 @@ public:
     void OnCardShop();
     void OnSetting();
     void OnShowRank();
-    // The stage the Play button starts: the campaign's current one, else the last open one; 0 for none.
+    // The stage a player going on with the campaign picks: its current one, else the last open one;
+    // 0 for none.
     static int PlayableStage();
     void OpenChangeNickName();
     void SetMyRank() {}

@@ -21,6 +21,11 @@
 namespace {
 const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_StageSelect", [](auto& f) {
     RegisterPopupFields<UIPopup_StageSelect>(f);
+    f.Field("contentsParent", &UIPopup_StageSelect::contentsParent)
+        .Field("item", &UIPopup_StageSelect::item)
+        .Field("buttonClose", &UIPopup_StageSelect::buttonClose)
+        .Field("buttonSelect", &UIPopup_StageSelect::buttonSelect)
+        .Field("itemSpacing", &UIPopup_StageSelect::itemSpacing);
 });
 const engine::Registration<UIPopupCharacterSelect> regUIPopupCharacterSelect(
     "UIPopupCharacterSelect", [](auto& f) {
