@@ -227,21 +227,26 @@ TEST_F(PopupTest, RankingNeedsANetworkElseTheNoticeSaysSo) {
     engine::Network::SetProbeForTests(nullptr);
 }
 
-TEST_F(PopupTest, PlayStartsTheCampaignStageOrTheLastOpenOne) {
+TEST_F(PopupTest, PlayOpensTheStageSelectAndStartsNothingItself) {
     auto* lobby = Widget("Main", &ui->node())->AddComponent<UIMain>();
     std::vector<int> started;
     ui->onGamePlayStart = [&](int stage) { started.push_back(stage); };
     lobby->OnSelectStage();
-    EXPECT_TRUE(started.empty()) << "no stage table, nothing to start";
+    EXPECT_TRUE(popups->IsOpen(popups->Pop_StageSelect.get()));
+    EXPECT_TRUE(started.empty());
+}
 
+TEST_F(PopupTest, PlayableStageIsTheCampaignStageOrTheLastOpenOne) {
+    EXPECT_EQ(UIMain::PlayableStage(), 0) << "no stage table, nothing to play";
     for (auto [stageNo, open] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}}) {
         auto row = std::make_shared<TableStageInfo>();
         row->StageNo = stageNo, row->IsOpen = open, row->EnemyCount = 2, row->TotalEnemyCount = 2;
         TableManager::instance()->StageList[stageNo].push_back(row);
     }
+    std::vector<int> playable;
     for (int current : {1, 2, 3, 4}) {
         Profile()->SetCurrentStageNo(current);
-        lobby->OnSelectStage();
+        playable.push_back(UIMain::PlayableStage());
     }
-    EXPECT_EQ(started, (std::vector<int>{1, 2, 2, 2}));
+    EXPECT_EQ(playable, (std::vector<int>{1, 2, 2, 2}));
 }
