@@ -18,6 +18,7 @@
 #include "game/match/StageInfo.h"
 #include "game/match/StageList.h"
 #include "game/matchinfo/GamePlayConfig.h"
+#include "game/online/RankDataManager.h"
 #include "game/presentation/CharacterList.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
@@ -569,12 +570,22 @@ void GamePlayManager::CalculateGameResult(bool clear) {
 
 engine::Routine GamePlayManager::ShowGameResult() {
     SetPauseFlag(false);
+    PostRunScore();
     co_await engine::Wait(1.0f);
     if (UserDataManager* profile = UserDataManager::instance()) profile->UpdateBattleCount();
     if (SoundManager* sound = SoundManager::instance()) sound->StopBG();
     if (UIPlay* hud = Hud()) hud->ReadyGameResult();
     if (AdManager* ads = AdManager::instance()) ads->ShowInterstitial([](int) {});
     if (UIPopupManager* popups = Popups()) popups->OpenPopup_GameResult(gameResultInfo);
+}
+
+// The run is over: the leaderboard gets the player's total earned experience (over all grades,
+// the profile's experience counts on from grade to grade), so the board ranks how far players
+// have come. The manager keeps it until the server has taken it.
+void GamePlayManager::PostRunScore() {
+    UserDataManager* profile = UserDataManager::instance();
+    RankDataManager* rank = RankDataManager::instance();
+    if (profile && rank) rank->PostScore(profile->GetExp());
 }
 
 int GamePlayManager::CompareScoreByGem(const PlayCharacter& a, const PlayCharacter& b) {

@@ -67,6 +67,7 @@ public:
     static int CompareScoreByKill(const PlayCharacter& a, const PlayCharacter& b);
     // The end of the run: waits a second, then opens the result popup.
     engine::Routine ShowGameResult();
+    void PostRunScore();
 
     // --- Queries for fighters and AI
     PlayCharacter* GetPlayCharacter(int index) override;

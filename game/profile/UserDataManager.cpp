@@ -359,8 +359,10 @@ std::string UserDataManager::GetFullUserKey() const {
 }
 
 void UserDataManager::SetNickName(const std::string& nickName) {
+    bool changed = userData.nickName != nickName;
     userData.nickName = nickName;
     Save();
+    if (changed && onNickNameChanged) onNickNameChanged();
 }
 
 std::string UserDataManager::GenAlphabetNumericCode(long long sn, int fillCount) {

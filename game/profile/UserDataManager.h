@@ -35,6 +35,8 @@ public:
 
     // Told when this start is the first of a new day (the application flow's SetDayNewLogin).
     std::function<void()> onDayNewLogin;
+    // Told after the nickname changed (the leaderboard moves the player's entry).
+    std::function<void()> onNickNameChanged;
     // Told whenever a notice for the player starts waiting (TakeProfileNotice gives it); a save
     // that keeps failing can come at any moment of play.
     std::function<void()> onProfileNotice;
