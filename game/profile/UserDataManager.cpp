@@ -329,16 +329,25 @@ std::string UserDataManager::GetUserInfoSaveData() const {
     return AES256Cipher::AES_encrypt(ProfileJson::Write(userData), keys->exportKey);
 }
 
-bool UserDataManager::SetUserInfoSaveData(const std::string& data) {
-    if (!keys) return false;
-    std::optional<UserData> read;
-    if (auto plain = AES256Cipher::AES_decrypt(data, keys->exportKey))
-        read = ProfileJson::ReadUserData(*plain);
-    if (!read) {
-        engine::Log::Error("the profile text could not be decoded; the profile is unchanged");
+bool UserDataManager::SetUserInfoSaveData(const std::string& data, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        engine::Log::Error("the profile text could not be decoded (" + reason +
+                           "); the profile is unchanged");
+        if (why) *why = reason;
         return false;
-    }
+    };
+    if (!keys) return fail(keysError);
+    auto plain = AES256Cipher::AES_decrypt(data, keys->exportKey);
+    if (!plain)
+        return fail(
+            "it does not decrypt with the configured export key: damaged, not a profile export, or "
+            "exported with another key");
+    std::optional<UserData> read = ProfileJson::ReadUserData(*plain);
+    if (!read) return fail("it decrypts but holds no profile record");
     userData = std::move(*read);
+    // The country code comes from the user key, which the imported record brings along.
+    countryCode.clear();
+    UpdateCountryCode(userData.UserKey);
     Save();
     return true;
 }

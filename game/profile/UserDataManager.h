@@ -53,8 +53,9 @@ public:
     void ResetData();
     void SetDefaultLanguage();
     std::string GetUserInfoSaveData() const;
-    // Replaces the profile with exported text; false (nothing changed) when it does not decode.
-    bool SetUserInfoSaveData(const std::string& data);
+    // Replaces the profile with exported text; false (nothing changed, WHY says why when given)
+    // when it does not decode. ProfileTransfer reads and writes the export files.
+    bool SetUserInfoSaveData(const std::string& data, std::string* why = nullptr);
 
     const std::string& GetUserKey() const { return userData.UserKey; }
     void SetUserKey(const std::string& key);
@@ -76,6 +77,9 @@ public:
     const std::string& RestoredProfileKey() const { return restoredKey; }
     // True while saves have not reached the store yet.
     bool HasUnsavedChanges() const { return writer.HasUnsaved(); }
+    // Waits up to WAITMS for the store to take every save still waiting (a tool that exits right
+    // after a change); true when none is left.
+    bool FlushSaves(int waitMs = ProfileWriter::kExitWaitMs) { return writer.Flush(waitMs); }
 
     // ---- profile rules ----
     int GetGold() const;
