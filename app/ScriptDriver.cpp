@@ -18,6 +18,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Prefs.h"
 #include "engine/services/Dialog.h"
+#include "engine/services/SponsoredVideo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -122,9 +123,35 @@ private:
                 return -1;
             case ScriptVerb::match:
                 return StartMatch(*ScriptParser::Integer(a[1]), *ScriptParser::Integer(a[2]));
+            case ScriptVerb::ad:
+                return Ad(a);
             case ScriptVerb::quit:
                 engine::Application::Quit();
                 return 0;
+        }
+        return -1;
+    }
+
+    // The local ad provider: the next ad's outcome, the video on screen, the networks' behaviour.
+    int Ad(const std::vector<std::string>& a) {
+        using engine::SponsoredVideo;
+        if (auto outcome = SponsoredVideo::ParseOutcome(a[0])) {
+            SponsoredVideo::SetNextOutcome(*outcome);
+            return -1;
+        }
+        if (a[0] == "close") {
+            if (!SponsoredVideo::Current()) return Fail("ad close: no sponsored video is on screen");
+            SponsoredVideo::Close();
+            return -1;
+        }
+        std::vector<std::string> networks = {"applovin", "admob"};
+        if (a.size() == 3) networks = {a[2]};
+        for (const std::string& name : networks) {
+            SponsoredVideo::Behaviour& b = SponsoredVideo::Network(name);
+            if (a[0] == "fill") b.fillRate = *ScriptParser::Number(a[1]);
+            if (a[0] == "loadfail") b.loadFailure = a[1] == "on";
+            if (a[0] == "showfail") b.showFailure = a[1] == "on";
+            if (a[0] == "earlyclose") b.earlyClose = a[1] == "on";
         }
         return -1;
     }

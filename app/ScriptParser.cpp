@@ -134,6 +134,24 @@ const VerbSpec kVerbs[] = {
          bool ok = Count(c, 3, 3) && c.args[0] == "start" && positive(c.args[1]) && positive(c.args[2]);
          return ok ? "" : "usage: match start STAGE STEP";
      }},
+    {"ad", ScriptVerb::ad, 0,
+     [](const ScriptCommand& c) -> std::string {
+         const auto& a = c.args;
+         const char* usage =
+             "usage: ad rewarded|closed|failed, ad close, ad fill RATE [NETWORK], "
+             "ad loadfail|showfail|earlyclose on|off [NETWORK] (NETWORK applovin or admob)";
+         if (a.empty()) return usage;
+         auto network = [&](size_t i) { return a.size() <= i || a[i] == "applovin" || a[i] == "admob"; };
+         if (a[0] == "rewarded" || a[0] == "closed" || a[0] == "failed" || a[0] == "close")
+             return a.size() == 1 ? "" : usage;
+         if (a[0] == "fill") {
+             auto rate = a.size() >= 2 ? ScriptParser::Number(a[1]) : std::nullopt;
+             return Count(c, 2, 3) && rate && *rate >= 0 && *rate <= 1 && network(2) ? "" : usage;
+         }
+         if (a[0] == "loadfail" || a[0] == "showfail" || a[0] == "earlyclose")
+             return Count(c, 2, 3) && (a[1] == "on" || a[1] == "off") && network(2) ? "" : usage;
+         return usage;
+     }},
     {"quit", ScriptVerb::quit, 0,
      [](const ScriptCommand& c) -> std::string { return c.args.empty() ? "" : "usage: quit"; }},
 };

@@ -20,6 +20,7 @@ enum class ScriptVerb {
     screenshot,
     dialog,
     match,
+    ad,
     quit
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/services/SponsoredVideo.h"
 #include "game/ai/AIConfig.h"
 #include "game/combat/ICharacterBrain.h"
 #include "game/combat/PlayCharacter.h"
@@ -77,6 +78,11 @@ void AutoPlay::Tick() {
     if (ICharacterBrain::PlayerTemplate().empty())
         if (AIConfig* ai = AIConfig::instance()) ICharacterBrain::PlayerTemplate() = ai->GetAIInfo(1);
 
+    // An ad on screen is watched to its end and then closed, as a patient player does.
+    if (auto video = engine::SponsoredVideo::Current()) {
+        if (video->secondsLeft <= 0) engine::SponsoredVideo::Close();
+        return;
+    }
     if (Popups()) return;
 
     GamePlayManager* match = GamePlayManager::instance();

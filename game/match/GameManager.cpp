@@ -8,6 +8,7 @@
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
 #include "game/match/GamePlayManager.h"
+#include "game/matchinfo/GameConfig.h"
 #include "game/online/BannerManager.h"
 #include "game/online/LocalizeManager.h"
 #include "game/presentation/SoundManager.h"
@@ -73,7 +74,12 @@ void GameManager::GameLoad() {
         profile->Load();
     }
     if (PlayController* controls = PlayController::GetOrCreate()) controls->OnSelectPadMode();
-    if (AdManager* ads = AdManager::GetOrCreate()) ads->Init();
+    if (AdManager* ads = AdManager::GetOrCreate()) {
+        // The pacing between interstitials is the designers' setting.
+        if (GameConfig* config = GameConfig::instance())
+            ads->SetRefreshInterstitialTime(config->refreshInterstitialTime);
+        ads->Init();
+    }
     FireBaseVantor::GetOrCreate();
     if (FBInit* fb = FBInit::GetOrCreate()) fb->InitFB();
     if (VantorAppLovin* network = VantorAppLovin::GetOrCreate()) network->Initialize();

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/core/NodeHelpers.h"
 #include "game/online/BannerManager.h"
+#include "game/services/AdManager.h"
 #include "game/ui/UIPopupCharacterSelect.h"
 #include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupStageNextStep.h"
@@ -74,6 +75,11 @@ void UIPopupManager::Init() {
     initList(Pop_Rank, static_cast<UIPopup_Ranking*>(nullptr));
     SetActive(Pop_Loading, false);
     SetActive(Pop_Loading2, false);
+    // Every rewarded video shows the loading cover while it is being fetched.
+    engine::Ref<UIPopupManager> self(this);
+    AdManager::SetLoadingCover([self](bool show) {
+        if (self) self->ShowLoadingUI(show);
+    });
 }
 
 void UIPopupManager::OpenPopup(engine::Node* popup) {

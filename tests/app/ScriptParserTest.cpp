@@ -25,6 +25,21 @@ TEST(ScriptParserTest, ReadsCommandsWithTheirLineNumbers) {
     EXPECT_EQ((*commands)[3].args.size(), 4u);
 }
 
+TEST(ScriptParserTest, AdCommandsTakeAnOutcomeOrABehaviourWithAnOptionalNetwork) {
+    ScriptParser::Error error;
+    auto commands = ScriptParser::Parse(
+        "ad rewarded\nad closed\nad failed\nad close\nad fill 0.5\nad fill 0 admob\n"
+        "ad loadfail on applovin\nad showfail off\nad earlyclose on admob\n",
+        error);
+    ASSERT_TRUE(commands) << error.message;
+    EXPECT_EQ(commands->size(), 9u);
+    for (const char* bad : {"ad", "ad watched", "ad rewarded now", "ad fill 2", "ad fill x",
+                            "ad fill 1 unity", "ad loadfail yes", "ad earlyclose on admob extra"}) {
+        EXPECT_FALSE(ScriptParser::Parse(bad, error)) << bad;
+        EXPECT_NE(error.message.find("usage: ad rewarded|closed|failed"), std::string::npos) << bad;
+    }
+}
+
 TEST(ScriptParserTest, RefusesTheFirstBadLine) {
     struct Case {
         std::string script;
