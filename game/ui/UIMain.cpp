@@ -16,6 +16,7 @@
 #include "game/ui/UIGlobal.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupManager.h"
+#include "game/ui/UIScrollItem_Character.h"
 #include "game/ui/UIUserLv.h"
 
 namespace {
@@ -33,7 +34,8 @@ const engine::Registration<UIMain> registration("UIMain", [](auto& f) {
         .Field("MyRankText", &UIMain::MyRankText)
         .Field("NickName", &UIMain::NickName)
         .Field("NickNameText", &UIMain::NickNameText)
-        .Field("buttonNickName", &UIMain::buttonNickName);
+        .Field("buttonNickName", &UIMain::buttonNickName)
+        .Field("buttonCharacterIcon", &UIMain::buttonCharacterIcon);
 });
 
 void Click() {
@@ -82,6 +84,10 @@ void UIMain::SetLobbyCharacter() {
     UserDataManager* profile = UserDataManager::instance();
     if (!profile) return;
     currentCreateCharacterNo = profile->GetCurrentCharacterNo();
+    if (buttonCharacterIcon)
+        if (const TableCharacterInfo* record =
+                TableManager::GetOrCreate()->GetCharacterInfo(currentCreateCharacterNo))
+            buttonCharacterIcon->sprite = UIScrollItem_Character::PortraitSprite(*record);
     if (!createCharacter) {
         CharacterList* models = CharacterList::instance();
         SceneObjectPool* pool = SceneObjectPool::GetOrCreate();

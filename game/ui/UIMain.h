@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UIMainChestBox.h"
 #include "game/ui/UIMessage.h"
@@ -43,6 +44,8 @@ public:
     engine::Ref<engine::Node> NickName;
     engine::Ref<engine::ui::Text> NickNameText;
     engine::Ref<engine::ui::Button> buttonNickName;
+    // The fighters button's portrait: the current fighter's.
+    engine::Ref<engine::ui::Image> buttonCharacterIcon;
     engine::Ref<engine::Node> createCharacter;
     int currentCreateCharacterNo = 0;
 

@@ -1,11 +1,9 @@
 #include "engine/core/ComponentRegistry.h"
-#include "game/ui/UIPopupCharacterSelect.h"
 #include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupStageNextStep.h"
 #include "game/ui/UIPopup_ChangeNickName.h"
 #include "game/ui/UIPopup_ChestOpen.h"
 #include "game/ui/UIPopup_GemRestore.h"
-#include "game/ui/UIPopup_GetCharacter.h"
 #include "game/ui/UIPopup_LevelUp.h"
 #include "game/ui/UIPopup_LevelUpCharacter.h"
 #include "game/ui/UIPopup_Notice.h"
@@ -27,11 +25,6 @@ const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_
         .Field("buttonSelect", &UIPopup_StageSelect::buttonSelect)
         .Field("itemSpacing", &UIPopup_StageSelect::itemSpacing);
 });
-const engine::Registration<UIPopupCharacterSelect> regUIPopupCharacterSelect(
-    "UIPopupCharacterSelect", [](auto& f) {
-        RegisterPopupFields<UIPopupCharacterSelect>(f);
-        f.Field("popupType", &UIPopupCharacterSelect::popupType);
-    });
 const engine::Registration<UIPopupStageNextStep> regUIPopupStageNextStep("UIPopupStageNextStep", [](auto& f) {
     RegisterPopupFields<UIPopupStageNextStep>(f);
 });
@@ -54,9 +47,6 @@ const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_Ches
 });
 const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) {
     RegisterPopupFields<UIPopup_ShopCard>(f);
-});
-const engine::Registration<UIPopup_GetCharacter> regUIPopup_GetCharacter("UIPopup_GetCharacter", [](auto& f) {
-    RegisterPopupFields<UIPopup_GetCharacter>(f);
 });
 const engine::Registration<UIPopup_Setting> regUIPopup_Setting("UIPopup_Setting", [](auto& f) {
     RegisterPopupFields<UIPopup_Setting>(f);

@@ -1,25 +1,30 @@
 #pragma once
 #include <functional>
-#include <utility>
 
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/UIPopup.h"
 
-// The new-fighter announcement; FINISH runs when it closes.
-// FIXME: placeholder. It shows an empty panel that its close button closes, and does no more than
-// the code below.
+// The new-fighter announcement: the fighter just bought or unlocked turns on a pedestal under
+// its name. Only its own button closes it (the back key leaves it open); FINISH hears 1 once it
+// is off the stack.
 class UIPopup_GetCharacter : public UIPopup {
 public:
-    void Open(int no, std::function<void(int)> finish) {
-        characterNo = no;
-        onFinish = std::move(finish);
-    }
-    // Closed by its button only (the back key leaves it open); FINISH runs once it is off the stack.
-    void OnClosePopup() override {
-        auto cb = std::exchange(onFinish, nullptr);
-        UIPopup::OnClosePopup();
-        if (cb) cb(1);
-    }
+    void Open(int no, std::function<void(int)> finish);
+    // The button: a click, the close, then FINISH.
+    void OnClose();
+    void ClosePopup() override;
 
+    engine::Ref<engine::Node> characterPos;
+    engine::Ref<engine::ui::Text> characterName;
+    engine::Ref<engine::ui::Button> buttonOK;
+    engine::Ref<engine::Node> createCharacter;
+    std::function<void(int)> finishCallback;
     int characterNo = 0;
-    std::function<void(int)> onFinish;
+
+    void Awake() override;
+
+private:
+    void ShowGold();
 };

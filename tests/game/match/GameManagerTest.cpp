@@ -220,11 +220,11 @@ TEST_F(GameManagerTest, LoginDayFightersAreGrantedLoggedAndPresentedOneByOne) {
     auto* popup = popups->Popup_GetCharacter->GetComponent<UIPopup_GetCharacter>();
     EXPECT_EQ(popup->characterNo, 4);
     EXPECT_TRUE(messages.empty());
-    popup->OnClosePopup();
+    popup->OnClose();
     EXPECT_EQ(popup->characterNo, 6);
     EXPECT_TRUE(popups->Popup_GetCharacter->activeSelf());
     EXPECT_EQ(popups->currentPopup.size(), 1u);
-    popup->OnClosePopup();
+    popup->OnClose();
     EXPECT_FALSE(popups->Popup_GetCharacter->activeSelf());
     EXPECT_EQ(messages, std::vector<UIMessageDefine>{UIMessageDefine::RefreshLobbyCharacter});
 }
