@@ -7,8 +7,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -46,19 +50,37 @@ double FfmpegDecoder::endTime() const {
     return ended && !hasPending ? lastPts + frameDuration : std::numeric_limits<double>::infinity();
 }
 
-bool FfmpegDecoder::Open(const std::string& path, long maxPixels, std::string& error) {
-    pixelLimit = maxPixels;
+bool FfmpegDecoder::Open(const std::string& path, const Limits& limits, std::string& error) {
+    pixelLimit = limits.maxPixels;
     // FFmpeg's own chatter would go to stderr; the player reports failures in one clear line.
     static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
     (void)quiet;
-    // Only local files: a file name must never make the decoder reach out over the network.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int r = avformat_open_input(&format, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int r = 0;
+    if (limits.containers.empty()) {
+        r = OpenInput(path, nullptr, "");
+    } else {
+        // Each allowed container reads the file in turn, the first that takes it wins; the library
+        // does not guess among all it knows, so no other reader ever sees the file.
+        std::vector<const AVInputFormat*> readers;
+        std::string name;
+        std::istringstream names(limits.containers);
+        while (std::getline(names, name, ','))
+            if (const AVInputFormat* f = av_find_input_format(name.c_str()))
+                if (std::find(readers.begin(), readers.end(), f) == readers.end()) readers.push_back(f);
+        if (readers.empty()) return error = "no reader for the containers " + limits.containers, false;
+        r = AVERROR_INVALIDDATA;
+        for (const AVInputFormat* f : readers)
+            if ((r = OpenInput(path, f, limits.containers)) >= 0) break;
+    }
     if (r < 0) return error = AvError(r), false;
-    if ((r = avformat_find_stream_info(format, nullptr)) < 0)
-        return error = "no stream information: " + AvError(r), false;
+    // Reading the stream information decodes a few frames with decoders of its own; they get the
+    // same size limit as ours, so a header that claims huge frames costs no huge buffers.
+    const std::string pixels = std::to_string(MaxPixels());
+    std::vector<AVDictionary*> streamOptions(format->nb_streams, nullptr);
+    for (AVDictionary*& o : streamOptions) av_dict_set(&o, "max_pixels", pixels.c_str(), 0);
+    r = avformat_find_stream_info(format, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary*& o : streamOptions) av_dict_free(&o);
+    if (r < 0) return error = "no stream information: " + AvError(r), false;
     const AVCodec* decoderCodec = nullptr;
     stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoderCodec, 0);
     if (stream < 0 || !decoderCodec) return error = "no video stream that can be decoded", false;
@@ -91,6 +113,17 @@ bool FfmpegDecoder::Open(const std::string& path, long maxPixels, std::string& e
     shown = av_frame_alloc();
     if (!packet || !pending || !shown) return error = "out of memory", false;
     return true;
+}
+
+int FfmpegDecoder::OpenInput(const std::string& path, const AVInputFormat* reader,
+                             const std::string& containers) {
+    // Only local files: a file name must never make the decoder reach out over the network.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    if (!containers.empty()) av_dict_set(&options, "format_whitelist", containers.c_str(), 0);
+    const int r = avformat_open_input(&format, path.c_str(), reader, &options);
+    av_dict_free(&options);
+    return r;
 }
 
 int FfmpegDecoder::Read(std::string& error) {
@@ -156,6 +189,11 @@ bool FfmpegDecoder::Rewind(std::string& error) {
     hasPending = hasShown = draining = ended = false;
     lastPts = -frameDuration;
     return true;
+}
+
+long FfmpegDecoder::MaxPixels() const {
+    const long sides = static_cast<long>(kMaxDimension) * kMaxDimension;
+    return pixelLimit > 0 && pixelLimit < sides ? pixelLimit : sides;
 }
 
 bool FfmpegDecoder::TooLarge(int width, int height) const {

@@ -10,6 +10,7 @@
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVInputFormat;
 struct AVPacket;
 struct SwsContext;
 
@@ -22,7 +23,7 @@ public:
     FfmpegDecoder(const FfmpegDecoder&) = delete;
     FfmpegDecoder& operator=(const FfmpegDecoder&) = delete;
 
-    bool Open(const std::string& path, long maxPixels, std::string& error) override;
+    bool Open(const std::string& path, const Limits& limits, std::string& error) override;
     int width() const override;
     int height() const override;
     double duration() const override { return fileDuration; }
@@ -36,6 +37,11 @@ private:
     // Decodes the next frame into `pending`: 1 done, 0 end of file, -1 error.
     int Read(std::string& error);
     bool TooLarge(int width, int height) const;
+    long MaxPixels() const;
+    // avformat_open_input with READER (none: the library guesses) and CONTAINERS as the allowed list.
+    int OpenInput(
+        const std::string& path, const AVInputFormat* reader,
+        const std::string& containers);  // the decoders' own limit: the owner's, or the largest sides allowed
     bool Convert(std::vector<uint8_t>& out, std::string& error);
 
     AVFormatContext* format = nullptr;

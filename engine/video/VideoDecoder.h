@@ -12,13 +12,23 @@ class VideoDecoder {
 public:
     // Grows whenever this interface changes, so that a module built against another one is
     // refused instead of called.
-    static constexpr int kInterfaceVersion = 2;
+    static constexpr int kInterfaceVersion = 3;
+
+    // What an owner allows a file to be.
+    struct Limits {
+        // A file or frame of more pixels is refused (0: the decoder's own limit).
+        long maxPixels = 0;
+        // The container formats the file may be read as, FFmpeg's demuxer names separated by
+        // commas ("mov,mp4,avi"); empty allows every one. Files from outside that can only be of
+        // a few kinds are opened with those alone, which keeps every other reader of the library
+        // away from them and makes opening cheaper.
+        std::string containers;
+    };
 
     virtual ~VideoDecoder() = default;
 
-    // Opens the local file PATH; false with ERROR set when it cannot be decoded. A file or frame of
-    // more than MAXPIXELS pixels (0: the decoder's own limit) is refused.
-    virtual bool Open(const std::string& path, long maxPixels, std::string& error) = 0;
+    // Opens the local file PATH within LIMITS; false with ERROR set when it cannot be decoded.
+    virtual bool Open(const std::string& path, const Limits& limits, std::string& error) = 0;
     // The size the file declares; frames may differ.
     virtual int width() const = 0;
     virtual int height() const = 0;

@@ -16,7 +16,8 @@ namespace {
 const Registration<VideoPlayer> reg("VideoPlayer", [](auto& f) {
     f.Field("url", &VideoPlayer::url)
         .Field("loop", &VideoPlayer::loop)
-        .Field("playOnAwake", &VideoPlayer::playOnAwake);
+        .Field("playOnAwake", &VideoPlayer::playOnAwake)
+        .Field("containers", &VideoPlayer::containers);
 });
 
 }  // namespace
@@ -54,7 +55,10 @@ bool VideoPlayer::Open() {
     if (!fs::is_regular_file(path, ec)) return Fail("file not found"), false;
     std::string error;
     std::unique_ptr<VideoDecoder> d = VideoModule::CreateDecoder(error);
-    if (!d || !d->Open(path.string(), maxFramePixels, error)) return Fail(error), false;
+    VideoDecoder::Limits limits;
+    limits.maxPixels = maxFramePixels;
+    limits.containers = containers;
+    if (!d || !d->Open(path.string(), limits, error)) return Fail(error), false;
     decoder = std::move(d);
     openedUrl = url;
     // The size always describes framePixels(): the file's declared size only until a frame is held;

@@ -29,6 +29,9 @@ public:
     // Videos with a frame of more pixels than this are refused (0: only the decoder's own 4096-a-side
     // limit).
     long maxFramePixels = 0;
+    // The container formats a file may be read as (FFmpeg demuxer names, comma-separated, e.g.
+    // "mov,mp4,avi"); empty allows every one the decoder knows.
+    std::string containers;
     bool playOnAwake = false;
 
     // Called each time the end of the video is reached (also when it loops).

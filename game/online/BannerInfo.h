@@ -37,6 +37,10 @@ struct BannerListText {
 
 enum class BannerFileKind { None, Picture, Video };
 
+// The containers a banner video may be read as: MP4 (and its QuickTime family) and AVI, the two
+// kinds a banner address can name. A downloaded file is never read as anything else.
+inline constexpr const char* kBannerVideoContainers = "mov,mp4,avi";
+
 // What a banner address names, read from the part after its last "/": a picture when it contains
 // ".jpg" or ".png", else a video when it contains ".mp4" or ".avi", else neither.
 BannerFileKind BannerFileKindOf(const std::string& url);

@@ -466,6 +466,7 @@ bool BannerManager::DisplayVideo(engine::Node& view, const std::string& path, st
     }
     if (!player) player = view.AddComponent<engine::VideoPlayer>();
     player->url = path;
+    player->containers = kBannerVideoContainers;
     player->loop = true;
     if (!player->Play()) {
         error = "banner video " + path + ": " + player->error();

@@ -126,6 +126,30 @@ TEST_P(VideoPlayerTest, CutShortFileEndsOrFailsButNeverHangs) {
     }
 }
 
+TEST_P(VideoPlayerTest, OnlyTheAllowedContainersMayReadTheFile) {
+    LogCapture log;
+    const bool isMp4 = std::string(GetParam()) == ".mp4";
+    player->containers = isMp4 ? "avi" : "mov,mp4";
+    EXPECT_FALSE(player->Play());
+    EXPECT_TRUE(player->hasError());
+    EXPECT_TRUE(player->framePixels().empty());
+
+    World::Reset();
+    player = Node::Create("Banner")->AddComponent<VideoPlayer>();
+    player->url = file;
+    player->containers = "mov,mp4,avi";
+    ASSERT_TRUE(player->Play()) << player->error();
+    EXPECT_EQ(CentreColour(*player), 0);
+
+    World::Reset();
+    player = Node::Create("Banner")->AddComponent<VideoPlayer>();
+    player->url = file;
+    player->containers = "nosuchformat";
+    EXPECT_FALSE(player->Play());
+    EXPECT_NE(player->error().find("no reader for the containers nosuchformat"), std::string::npos)
+        << player->error();
+}
+
 INSTANTIATE_TEST_SUITE_P(Containers, VideoPlayerTest, ::testing::Values(".avi", ".mp4"),
                          [](const auto& info) { return std::string(info.param + 1); });
 

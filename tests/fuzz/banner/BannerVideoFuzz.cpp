@@ -6,18 +6,18 @@
 // refuse frames above 256 x 256 (its size limit is then what refuses them); should one still be on
 // show, the video is played no further and refused for the corpus (libFuzzer 15 and later honour
 // the -1; older ones ignore it).
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/video/VideoPlayer.h"
+#include "game/online/BannerInfo.h"
 
 namespace {
 void Require(bool condition) {
@@ -39,14 +39,17 @@ void RequireWholeFrame(const engine::VideoPlayer& player) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("arena-banner-fuzz-" + std::to_string(::getpid()) + ".mp4"))
-                                        .string();
+    // The input lives in memory, not on disk: rewriting a file on disk for every input makes the
+    // file system flush it each time, which costs more than everything the target does.
+    static const int fd = ::memfd_create("arena-banner-fuzz", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
     static bool quiet = (engine::Log::SetEcho(false), true);
     (void)quiet;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Require(fd >= 0 && ::ftruncate(fd, 0) == 0);
+    for (size_t written = 0; written < size;) {
+        const ssize_t n = ::pwrite(fd, data + written, size - written, static_cast<off_t>(written));
+        Require(n > 0);
+        written += static_cast<size_t>(n);
     }
 
     engine::World::Reset();
@@ -55,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player->loop = true;
     // Big frames are refused by the decoder before they are converted, which keeps the target fast.
     player->maxFramePixels = kLargeFramePixels;
+    // As the banner manager plays them: read as one of the containers a banner may be.
+    player->containers = kBannerVideoContainers;
     if (player->Play()) {
         Require(!player->hasError());
         RequireWholeFrame(*player);
