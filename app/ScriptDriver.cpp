@@ -2,6 +2,7 @@
 // or in a window. See docs/automation.md for the commands.
 #include "ScriptDriver.h"
 
+#include "ProfileScript.h"
 #include "ScriptParser.h"
 
 #include <cmath>
@@ -96,6 +97,7 @@ private:
             }
             case ScriptVerb::expect:
                 if (a[0] == "match") return ExpectMatch(a[1], c.rest);
+                if (a[0] == "profile") return ExpectProfile(a[1], c.rest);
                 return Expect(a[0], a[1], c.rest);
             case ScriptVerb::dump:
                 if (a[0] == "match") {
@@ -125,6 +127,9 @@ private:
                 return StartMatch(*ScriptParser::Integer(a[1]), *ScriptParser::Integer(a[2]));
             case ScriptVerb::ad:
                 return Ad(a);
+            case ScriptVerb::profile:
+                if (std::string why = ProfileScript::Apply(a); !why.empty()) return Fail("profile: " + why);
+                return -1;
             case ScriptVerb::quit:
                 engine::Application::Quit();
                 return 0;
@@ -166,6 +171,16 @@ private:
                         std::to_string(step));
         match->StartNewRun(stage, step);
         return Frames(1);
+    }
+
+    int ExpectProfile(const std::string& field, const std::string& rawValue) {
+        std::string expected = rawValue == "\"\"" ? "" : rawValue;
+        std::string error;
+        auto actual = ProfileScript::Read(field, error);
+        if (!actual) return Fail("expect profile " + field + ": " + error);
+        if (!engine::ui::UIReadout::Matches(expected, *actual))
+            return Fail("expect profile " + field + ": expected '" + expected + "', got '" + *actual + "'");
+        return -1;
     }
 
     int ExpectMatch(const std::string& field, const std::string& rawValue) {

@@ -107,7 +107,7 @@ const VerbSpec kVerbs[] = {
     {"expect", ScriptVerb::expect, 3,
      [](const ScriptCommand& c) -> std::string {
          if (c.args.size() < 2 || c.rest.empty())
-             return "usage: expect PATH FIELD VALUE (\"\" for empty), or expect match FIELD VALUE";
+             return "usage: expect PATH FIELD VALUE (\"\" for empty), or expect match|profile FIELD VALUE";
          return "";
      }},
     {"dump", ScriptVerb::dump, 0,
@@ -151,6 +151,17 @@ const VerbSpec kVerbs[] = {
          if (a[0] == "loadfail" || a[0] == "showfail" || a[0] == "earlyclose")
              return Count(c, 2, 3) && (a[1] == "on" || a[1] == "off") && network(2) ? "" : usage;
          return usage;
+     }},
+    {"profile", ScriptVerb::profile, 0,
+     [](const ScriptCommand& c) -> std::string {
+         const auto& a = c.args;
+         auto amount = [&](size_t i, int lo) {
+             auto n = a.size() > i ? ScriptParser::Integer(a[i]) : std::nullopt;
+             return n && *n >= lo && *n <= 100000000;
+         };
+         bool ok = (a.size() == 2 && a[0] == "gold" && amount(1, 0)) ||
+                   (a.size() == 3 && a[0] == "cards" && amount(1, 1) && amount(2, 0));
+         return ok ? "" : "usage: profile gold N, or profile cards FIGHTER N";
      }},
     {"quit", ScriptVerb::quit, 0,
      [](const ScriptCommand& c) -> std::string { return c.args.empty() ? "" : "usage: quit"; }},

@@ -21,6 +21,7 @@ enum class ScriptVerb {
     dialog,
     match,
     ad,
+    profile,
     quit
 };
 

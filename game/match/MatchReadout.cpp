@@ -49,6 +49,7 @@ std::optional<std::string> FighterField(const GamePlayManager& m, const PlayChar
                                         const std::string& f) {
     if (f == "side") return SideName(c.GetTeamSide());
     if (f == "nickname") return c.GetCharacterInfo().nickName;
+    if (f == "character") return std::to_string(c.GetCharacterInfo().characterNo);
     if (f == "hp") return Number(c.currentHP);
     if (f == "gems") return std::to_string(c.GetCurrentGemItemCount());
     if (f == "level") return std::to_string(c.GetLv());

@@ -446,6 +446,8 @@ void UIPopupCharacterSelect::UnlockCharacter(int selectIndex) {
     if (selectItem.get() == slot) slot->SetSelect(true);
     SetActive(buttonBuy, false);
     SetActive(buttonBuyAds, false);
+    // The unlock condition is met: its line would only mislead next to the upgrade panel.
+    SetActive(UnlockInfo, false);
     SetCharacterUpgradeInfo(no);
     if (UIPopupManager* popups = Popups()) popups->OpenPopup_GetCharacter(no, nullptr);
 }

@@ -40,6 +40,20 @@ TEST(ScriptParserTest, AdCommandsTakeAnOutcomeOrABehaviourWithAnOptionalNetwork)
     }
 }
 
+TEST(ScriptParserTest, ProfileCommandsSetGoldOrAddCardsToAFighter) {
+    ScriptParser::Error error;
+    auto commands = ScriptParser::Parse("profile gold 0\nprofile gold 5000\nprofile cards 2 30\n", error);
+    ASSERT_TRUE(commands) << error.message;
+    EXPECT_EQ(commands->size(), 3u);
+    for (const char* bad :
+         {"profile", "profile gold", "profile gold -1", "profile gold x", "profile gold 1 2",
+          "profile cards 2", "profile cards 0 5", "profile cards 2 -3", "profile keys 3"}) {
+        EXPECT_FALSE(ScriptParser::Parse(bad, error)) << bad;
+        EXPECT_NE(error.message.find("usage: profile gold N, or profile cards FIGHTER N"), std::string::npos)
+            << bad;
+    }
+}
+
 TEST(ScriptParserTest, RefusesTheFirstBadLine) {
     struct Case {
         std::string script;
@@ -52,8 +66,8 @@ TEST(ScriptParserTest, RefusesTheFirstBadLine) {
         {"wait 1e30", 1, "bad line 'wait 1e30': usage: wait SECONDS (0 to 86400)"},
         {"wait nan", 1, "bad line 'wait nan': usage: wait SECONDS (0 to 86400)"},
         {"expect A text", 1,
-         "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty), or expect match FIELD "
-         "VALUE"},
+         "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty), or expect match|profile "
+         "FIELD VALUE"},
         {"match start 1", 1, "bad line 'match start 1': usage: match start STAGE STEP"},
         {"match start 0 1", 1, "bad line 'match start 0 1': usage: match start STAGE STEP"},
         {"dump matches", 1, "bad line 'dump matches': usage: dump ui|scene|match"},
