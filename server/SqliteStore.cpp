@@ -1,0 +1,336 @@
+#include "server/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace leaderboard {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS entries (
+    game TEXT NOT NULL,
+    board TEXT NOT NULL,
+    user TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    PRIMARY KEY (game, board, user)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS entries_by_score ON entries (game, board, score DESC, user DESC);
+CREATE TABLE IF NOT EXISTS seasons (game TEXT PRIMARY KEY, season INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS user_keys (game TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (game, key)) WITHOUT ROWID;
+)sql";
+
+}  // namespace
+
+// One open database handle with its prepared statements, used by one thread at a time.
+class SqliteStore::Connection {
+public:
+    explicit Connection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            db = nullptr;
+            throw StoreError("cannot open " + path + ": " + message);
+        }
+        sqlite3_busy_timeout(db, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+    }
+    ~Connection() {
+        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errmsg(db);
+            sqlite3_free(error);
+            throw StoreError(message);
+        }
+    }
+
+    // A statement with its parameters bound, reset when it goes out of scope.
+    class Query {
+    public:
+        Query(Connection& c, sqlite3_stmt* s) : conn(c), stmt(s) {}
+        ~Query() {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+        Query& Bind(const std::string& text) {
+            Check(sqlite3_bind_text(stmt, ++index, text.data(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT));
+            return *this;
+        }
+        Query& Bind(int64_t value) {
+            Check(sqlite3_bind_int64(stmt, ++index, value));
+            return *this;
+        }
+        // True while a row is there to read.
+        bool Step() {
+            int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) return true;
+            if (rc == SQLITE_DONE) return false;
+            throw StoreError(sqlite3_errmsg(conn.db));
+        }
+        int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
+        std::string Text(int column) const {
+            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return p ? std::string(p, sqlite3_column_bytes(stmt, column)) : std::string();
+        }
+
+    private:
+        void Check(int rc) {
+            if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(conn.db));
+        }
+        Connection& conn;
+        sqlite3_stmt* stmt;
+        int index = 0;
+    };
+
+    Query Prepare(const char* sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+                throw StoreError(sqlite3_errmsg(db));
+            it = statements.emplace(sql, stmt).first;
+        }
+        return Query(*this, it->second);
+    }
+
+    // Runs fn inside BEGIN IMMEDIATE .. COMMIT, rolling back when it throws.
+    template <typename Fn>
+    auto Transaction(Fn&& fn) {
+        Exec("BEGIN IMMEDIATE");
+        try {
+            auto result = fn();
+            Exec("COMMIT");
+            return result;
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    sqlite3* db = nullptr;
+
+private:
+    std::map<const char*, sqlite3_stmt*> statements;
+};
+
+// Borrows a pooled connection for the length of one operation.
+class SqliteStore::Lease {
+public:
+    explicit Lease(SqliteStore& s) : store(s) {
+        {
+            std::lock_guard lock(store.poolMutex);
+            if (!store.idle.empty()) {
+                conn = std::move(store.idle.back());
+                store.idle.pop_back();
+            }
+        }
+        if (!conn) conn = store.Open();
+    }
+    ~Lease() {
+        std::lock_guard lock(store.poolMutex);
+        store.idle.push_back(std::move(conn));
+    }
+    Connection* operator->() { return conn.get(); }
+    Connection& operator*() { return *conn; }
+
+private:
+    SqliteStore& store;
+    std::unique_ptr<Connection> conn;
+};
+
+SqliteStore::SqliteStore(std::string p) : path(std::move(p)) {
+    auto conn = Open();
+    conn->Exec(kSchema);
+    idle.push_back(std::move(conn));
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::unique_ptr<SqliteStore::Connection> SqliteStore::Open() {
+    return std::make_unique<Connection>(path);
+}
+
+namespace {
+
+constexpr const char* kSelectScore = "SELECT score FROM entries WHERE game = ?1 AND board = ?2 AND user = ?3";
+constexpr const char* kCountAbove =
+    "SELECT count(*) FROM entries WHERE game = ?1 AND board = ?2 AND score > ?3";
+constexpr const char* kUpsertMax =
+    "INSERT INTO entries (game, board, user, score) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (game, board, user) DO UPDATE SET score = max(score, excluded.score)";
+
+std::optional<RankEntry> ReadRank(SqliteStore::Connection& conn, const std::string& game,
+                                  const std::string& board, const std::string& userId) {
+    int64_t score = 0;
+    {
+        auto q = conn.Prepare(kSelectScore);
+        q.Bind(game).Bind(board).Bind(userId);
+        if (!q.Step()) return std::nullopt;
+        score = q.Int(0);
+    }
+    auto q = conn.Prepare(kCountAbove);
+    q.Bind(game).Bind(board).Bind(score);
+    q.Step();
+    return RankEntry{q.Int(0) + 1, score};
+}
+
+}  // namespace
+
+RankEntry SqliteStore::SubmitScore(const std::string& game, const std::string& board,
+                                   const std::string& userId, int64_t score) {
+    Lease conn(*this);
+    return conn->Transaction([&] {
+        {
+            auto q = conn->Prepare(kUpsertMax);
+            q.Bind(game).Bind(board).Bind(userId).Bind(score);
+            q.Step();
+        }
+        return *ReadRank(*conn, game, board, userId);
+    });
+}
+
+std::optional<RankEntry> SqliteStore::GetRank(const std::string& game, const std::string& board,
+                                              const std::string& userId) {
+    Lease conn(*this);
+    // One read transaction, so the score and the count come from the same snapshot.
+    conn->Exec("BEGIN");
+    try {
+        auto result = ReadRank(*conn, game, board, userId);
+        conn->Exec("COMMIT");
+        return result;
+    } catch (...) {
+        sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+RankPage SqliteStore::GetRange(const std::string& game, const std::string& board, int64_t first,
+                               int64_t count) {
+    Lease conn(*this);
+    conn->Exec("BEGIN");
+    try {
+        RankPage page;
+        {
+            auto q = conn->Prepare("SELECT count(*) FROM entries WHERE game = ?1 AND board = ?2");
+            q.Bind(game).Bind(board);
+            q.Step();
+            page.total = q.Int(0);
+        }
+        {
+            auto q = conn->Prepare(
+                "SELECT user, score FROM entries WHERE game = ?1 AND board = ?2 "
+                "ORDER BY score DESC, user DESC LIMIT ?3 OFFSET ?4");
+            q.Bind(game).Bind(board).Bind(count).Bind(first);
+            while (q.Step()) page.rows.push_back({q.Text(0), 0, q.Int(1)});
+        }
+        if (!page.rows.empty()) {
+            auto q = conn->Prepare(kCountAbove);
+            q.Bind(game).Bind(board).Bind(page.rows.front().score);
+            q.Step();
+            page.rows.front().rank = q.Int(0) + 1;
+        }
+        // Every row before a lower score has a higher one, so a new score's rank is its position.
+        for (size_t i = 1; i < page.rows.size(); ++i) {
+            page.rows[i].rank = page.rows[i].score == page.rows[i - 1].score
+                                    ? page.rows[i - 1].rank
+                                    : first + static_cast<int64_t>(i) + 1;
+        }
+        conn->Exec("COMMIT");
+        return page;
+    } catch (...) {
+        sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+RenameResult SqliteStore::Rename(const std::string& game, const std::string& board, const std::string& fromId,
+                                 const std::string& toId) {
+    Lease conn(*this);
+    return conn->Transaction([&] {
+        if (fromId == toId) return RenameResult::nothingToMove;
+        {
+            auto q = conn->Prepare(kSelectScore);
+            q.Bind(game).Bind(board).Bind(toId);
+            if (q.Step()) return RenameResult::taken;
+        }
+        auto q = conn->Prepare("UPDATE entries SET user = ?4 WHERE game = ?1 AND board = ?2 AND user = ?3");
+        q.Bind(game).Bind(board).Bind(fromId).Bind(toId);
+        q.Step();
+        return sqlite3_changes(conn->db) > 0 ? RenameResult::moved : RenameResult::nothingToMove;
+    });
+}
+
+int64_t SqliteStore::GetSeason(const std::string& game) {
+    Lease conn(*this);
+    auto q = conn->Prepare("SELECT season FROM seasons WHERE game = ?1");
+    q.Bind(game);
+    return q.Step() ? q.Int(0) : 1;
+}
+
+int64_t SqliteStore::Rollover(const std::string& game, const std::string& board,
+                              const std::string& prevBoard) {
+    Lease conn(*this);
+    return conn->Transaction([&] {
+        {
+            auto q = conn->Prepare("DELETE FROM entries WHERE game = ?1 AND board = ?2");
+            q.Bind(game).Bind(prevBoard);
+            q.Step();
+        }
+        {
+            auto q = conn->Prepare("UPDATE entries SET board = ?3 WHERE game = ?1 AND board = ?2");
+            q.Bind(game).Bind(board).Bind(prevBoard);
+            q.Step();
+        }
+        auto q = conn->Prepare(
+            "INSERT INTO seasons (game, season) VALUES (?1, 2) "
+            "ON CONFLICT (game) DO UPDATE SET season = season + 1 RETURNING season");
+        q.Bind(game);
+        if (!q.Step()) throw StoreError("season update returned nothing");
+        int64_t season = q.Int(0);
+        while (q.Step()) {
+        }
+        return season;
+    });
+}
+
+bool SqliteStore::AddUserKey(const std::string& game, const std::string& key) {
+    Lease conn(*this);
+    auto q = conn->Prepare("INSERT OR IGNORE INTO user_keys (game, key) VALUES (?1, ?2)");
+    q.Bind(game).Bind(key);
+    q.Step();
+    return sqlite3_changes(conn->db) > 0;
+}
+
+bool SqliteStore::HasUserKey(const std::string& game, const std::string& key) {
+    Lease conn(*this);
+    auto q = conn->Prepare("SELECT 1 FROM user_keys WHERE game = ?1 AND key = ?2");
+    q.Bind(game).Bind(key);
+    return q.Step();
+}
+
+void SqliteStore::LoadScores(const std::string& game, const std::string& board,
+                             const std::vector<std::pair<std::string, int64_t>>& entries) {
+    Lease conn(*this);
+    conn->Transaction([&] {
+        for (const auto& [user, score] : entries) {
+            auto q = conn->Prepare(kUpsertMax);
+            q.Bind(game).Bind(board).Bind(user).Bind(score);
+            q.Step();
+        }
+        return 0;
+    });
+}
+
+}  // namespace leaderboard

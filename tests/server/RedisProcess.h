@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace leaderboard::testing {
+
+// A redis-server of the test's own on a free loopback port, with persistence off, stopped when
+// the object goes. Restart() stops it and starts it again on the same port (empty).
+class RedisProcess {
+public:
+    // True when a redis-server program is on the PATH.
+    static bool Available();
+    // True when the suite runs in CI, where a missing redis-server is a failure, not a skip.
+    static bool RequiredByCi();
+
+    RedisProcess();
+    ~RedisProcess();
+    RedisProcess(const RedisProcess&) = delete;
+    RedisProcess& operator=(const RedisProcess&) = delete;
+
+    // Starts the server and waits until it answers PING; false (with the reason) when it does not.
+    bool Start(std::string& error);
+    void Stop();
+    bool Restart(std::string& error);
+    // Deletes every key (between tests).
+    bool FlushAll();
+    int Port() const { return port; }
+
+private:
+    pid_t pid = -1;
+    int port = 0;
+};
+
+}  // namespace leaderboard::testing
