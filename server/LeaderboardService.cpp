@@ -164,11 +164,11 @@ Reply LeaderboardService::GetRankPage(const FormFields& form) {
     if (!user || !IsValidReaderId(*user, config.identity))
         return Refuse(name, user ? "malformed userID " + MaskId(*user) : "no userID");
     auto text = form.Get("page");
-    auto pageNo = text ? ParseDecimal(*text, 1000000) : std::nullopt;
+    auto pageNo = text ? ParseDecimal(*text, config.maxPages - 1) : std::nullopt;
     if (!pageNo) return Refuse(name, text ? "bad page" : "no page");
     RankPage page = store.GetRange(game, board, *pageNo * config.pageSize, config.pageSize);
     // Pages count from 0; an empty board still has its page 0.
-    int64_t pageMax = page.total == 0 ? 0 : (page.total - 1) / config.pageSize;
+    int64_t pageMax = std::min(config.maxPages - 1, page.total == 0 ? 0 : (page.total - 1) / config.pageSize);
     if (*pageNo > pageMax) return Refuse(name, "page " + std::to_string(*pageNo) + " past the last page");
     std::string body = "1&" + Join({*pageNo, pageMax, static_cast<int64_t>(page.rows.size())});
     for (const auto& row : page.rows) body += "&" + row.userId + "&" + Join({row.rank, row.score});

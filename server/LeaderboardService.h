@@ -16,6 +16,7 @@ namespace leaderboard {
 struct ServiceConfig {
     std::set<std::string> gameCodes;  // the only game codes answered
     int64_t pageSize = 20;
+    int64_t maxPages = 1000;        // pages past this are not served: deep offsets cost the store the most
     int64_t maxScore = 2147483647;  // posts above this are refused as implausible
     IdentityLimits identity;
 };

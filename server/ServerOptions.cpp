@@ -11,7 +11,8 @@ const char* const kServerUsage =
     "usage:\n"
     "  arena-leaderboard [serve] --port N (--db FILE | --redis HOST:PORT) (--game-codes A,B | "
     "--game-codes-file F)\n"
-    "      [--bind ADDR] [--threads N] [--page-size N] [--max-score N] [--rate PER_SECOND] [--burst N]\n"
+    "      [--bind ADDR] [--threads N] [--page-size N] [--max-pages N] [--max-score N] [--rate PER_SECOND] "
+    "[--burst N]\n"
     "      [--idle-timeout SECONDS] [--connections-per-address N]\n"
     "  arena-leaderboard rollover --board NAME [--prev NAME] (--db FILE | --redis HOST:PORT)\n"
     "      (--game-codes A,B | --game-codes-file F)\n";
@@ -124,6 +125,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         } else if (name == "--page-size") {
             if (!number(1, 200)) return std::nullopt;
             options.service.pageSize = n;
+        } else if (name == "--max-pages") {
+            if (!number(1, 100000)) return std::nullopt;
+            options.service.maxPages = n;
         } else if (name == "--max-score") {
             if (!number(0, 2147483647)) return std::nullopt;
             options.service.maxScore = n;

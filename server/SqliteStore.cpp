@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace leaderboard {
 
@@ -17,6 +19,20 @@ CREATE TABLE IF NOT EXISTS entries (
     PRIMARY KEY (game, board, user)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS entries_by_score ON entries (game, board, score DESC, user DESC);
+CREATE TABLE IF NOT EXISTS boards (
+    game TEXT NOT NULL,
+    board TEXT NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (game, board)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS score_counts (
+    game TEXT NOT NULL,
+    board TEXT NOT NULL,
+    level INTEGER NOT NULL,
+    slot INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (game, board, level, slot)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS seasons (game TEXT PRIMARY KEY, season INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS user_keys (game TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (game, key)) WITHOUT ROWID;
 )sql";
@@ -165,11 +181,90 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::Open() {
 namespace {
 
 constexpr const char* kSelectScore = "SELECT score FROM entries WHERE game = ?1 AND board = ?2 AND user = ?3";
-constexpr const char* kCountAbove =
-    "SELECT count(*) FROM entries WHERE game = ?1 AND board = ?2 AND score > ?3";
-constexpr const char* kUpsertMax =
-    "INSERT INTO entries (game, board, user, score) VALUES (?1, ?2, ?3, ?4) "
-    "ON CONFLICT (game, board, user) DO UPDATE SET score = max(score, excluded.score)";
+// Counting the players above a score row by row costs as much as the rank is deep (half a second
+// at the bottom of a million-player board), so players are also counted per score range at two
+// widths: slots of 2^12 scores and of 2^20. A rank then adds at most 2^11 wide slots, 2^8 narrow
+// ones and the entries of one narrow slot.
+constexpr int kNarrowShift = 12;
+constexpr int kWideShift = 20;
+constexpr const char* kCountSlot =
+    "INSERT INTO score_counts (game, board, level, slot, players) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (game, board, level, slot) DO UPDATE SET players = players + excluded.players";
+constexpr const char* kSumWide =
+    "SELECT coalesce(sum(players), 0) FROM score_counts WHERE game = ?1 AND board = ?2 AND level = 2 AND "
+    "slot > ?3";
+constexpr const char* kSumNarrow =
+    "SELECT coalesce(sum(players), 0) FROM score_counts WHERE game = ?1 AND board = ?2 AND level = 1 "
+    "AND slot > ?3 AND slot < ?4";
+constexpr const char* kCountInSlot =
+    "SELECT count(*) FROM entries WHERE game = ?1 AND board = ?2 AND score > ?3 AND score < ?4";
+constexpr const char* kInsertEntry = "INSERT INTO entries (game, board, user, score) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kRaiseScore =
+    "UPDATE entries SET score = ?4 WHERE game = ?1 AND board = ?2 AND user = ?3 AND score < ?4";
+constexpr const char* kCountPlayer =
+    "INSERT INTO boards (game, board, players) VALUES (?1, ?2, 1) "
+    "ON CONFLICT (game, board) DO UPDATE SET players = players + 1";
+
+void CountScore(SqliteStore::Connection& conn, const std::string& game, const std::string& board,
+                int64_t score, int64_t delta) {
+    for (auto [level, shift] : {std::pair<int64_t, int>{1, kNarrowShift}, {2, kWideShift}}) {
+        auto q = conn.Prepare(kCountSlot);
+        q.Bind(game).Bind(board).Bind(level).Bind(score >> shift).Bind(delta);
+        q.Step();
+    }
+}
+
+int64_t CountAbove(SqliteStore::Connection& conn, const std::string& game, const std::string& board,
+                   int64_t score) {
+    int64_t above = 0;
+    {
+        auto q = conn.Prepare(kSumWide);
+        q.Bind(game).Bind(board).Bind(score >> kWideShift);
+        q.Step();
+        above += q.Int(0);
+    }
+    {
+        auto q = conn.Prepare(kSumNarrow);
+        q.Bind(game).Bind(board).Bind(score >> kNarrowShift);
+        q.Bind(((score >> kWideShift) + 1) << (kWideShift - kNarrowShift));
+        q.Step();
+        above += q.Int(0);
+    }
+    auto q = conn.Prepare(kCountInSlot);
+    q.Bind(game).Bind(board).Bind(score).Bind(((score >> kNarrowShift) + 1) << kNarrowShift);
+    q.Step();
+    return above + q.Int(0);
+}
+
+// Keeps the higher score. The board's player count lives in `boards`, so a page never counts
+// a million rows; the caller holds a write transaction.
+void StoreBest(SqliteStore::Connection& conn, const std::string& game, const std::string& board,
+               const std::string& userId, int64_t score) {
+    std::optional<int64_t> known;
+    {
+        auto q = conn.Prepare(kSelectScore);
+        q.Bind(game).Bind(board).Bind(userId);
+        if (q.Step()) known = q.Int(0);
+    }
+    if (known) {
+        if (score <= *known) return;
+        auto q = conn.Prepare(kRaiseScore);
+        q.Bind(game).Bind(board).Bind(userId).Bind(score);
+        q.Step();
+        CountScore(conn, game, board, *known, -1);
+        CountScore(conn, game, board, score, 1);
+        return;
+    }
+    CountScore(conn, game, board, score, 1);
+    {
+        auto q = conn.Prepare(kInsertEntry);
+        q.Bind(game).Bind(board).Bind(userId).Bind(score);
+        q.Step();
+    }
+    auto q = conn.Prepare(kCountPlayer);
+    q.Bind(game).Bind(board);
+    q.Step();
+}
 
 std::optional<RankEntry> ReadRank(SqliteStore::Connection& conn, const std::string& game,
                                   const std::string& board, const std::string& userId) {
@@ -180,10 +275,7 @@ std::optional<RankEntry> ReadRank(SqliteStore::Connection& conn, const std::stri
         if (!q.Step()) return std::nullopt;
         score = q.Int(0);
     }
-    auto q = conn.Prepare(kCountAbove);
-    q.Bind(game).Bind(board).Bind(score);
-    q.Step();
-    return RankEntry{q.Int(0) + 1, score};
+    return RankEntry{CountAbove(conn, game, board, score) + 1, score};
 }
 
 }  // namespace
@@ -192,11 +284,7 @@ RankEntry SqliteStore::SubmitScore(const std::string& game, const std::string& b
                                    const std::string& userId, int64_t score) {
     Lease conn(*this);
     return conn->Transaction([&] {
-        {
-            auto q = conn->Prepare(kUpsertMax);
-            q.Bind(game).Bind(board).Bind(userId).Bind(score);
-            q.Step();
-        }
+        StoreBest(*conn, game, board, userId, score);
         return *ReadRank(*conn, game, board, userId);
     });
 }
@@ -223,10 +311,9 @@ RankPage SqliteStore::GetRange(const std::string& game, const std::string& board
     try {
         RankPage page;
         {
-            auto q = conn->Prepare("SELECT count(*) FROM entries WHERE game = ?1 AND board = ?2");
+            auto q = conn->Prepare("SELECT players FROM boards WHERE game = ?1 AND board = ?2");
             q.Bind(game).Bind(board);
-            q.Step();
-            page.total = q.Int(0);
+            page.total = q.Step() ? q.Int(0) : 0;
         }
         {
             auto q = conn->Prepare(
@@ -235,12 +322,8 @@ RankPage SqliteStore::GetRange(const std::string& game, const std::string& board
             q.Bind(game).Bind(board).Bind(count).Bind(first);
             while (q.Step()) page.rows.push_back({q.Text(0), 0, q.Int(1)});
         }
-        if (!page.rows.empty()) {
-            auto q = conn->Prepare(kCountAbove);
-            q.Bind(game).Bind(board).Bind(page.rows.front().score);
-            q.Step();
-            page.rows.front().rank = q.Int(0) + 1;
-        }
+        if (!page.rows.empty())
+            page.rows.front().rank = CountAbove(*conn, game, board, page.rows.front().score) + 1;
         // Every row before a lower score has a higher one, so a new score's rank is its position.
         for (size_t i = 1; i < page.rows.size(); ++i) {
             page.rows[i].rank = page.rows[i].score == page.rows[i - 1].score
@@ -293,6 +376,22 @@ int64_t SqliteStore::Rollover(const std::string& game, const std::string& board,
             q.Bind(game).Bind(board).Bind(prevBoard);
             q.Step();
         }
+        for (const char* sql : {"DELETE FROM score_counts WHERE game = ?1 AND board = ?3",
+                                "UPDATE score_counts SET board = ?3 WHERE game = ?1 AND board = ?2"}) {
+            auto q = conn->Prepare(sql);
+            q.Bind(game).Bind(board).Bind(prevBoard);
+            q.Step();
+        }
+        {
+            auto q = conn->Prepare("DELETE FROM boards WHERE game = ?1 AND board = ?2");
+            q.Bind(game).Bind(prevBoard);
+            q.Step();
+        }
+        {
+            auto q = conn->Prepare("UPDATE boards SET board = ?3 WHERE game = ?1 AND board = ?2");
+            q.Bind(game).Bind(board).Bind(prevBoard);
+            q.Step();
+        }
         auto q = conn->Prepare(
             "INSERT INTO seasons (game, season) VALUES (?1, 2) "
             "ON CONFLICT (game) DO UPDATE SET season = season + 1 RETURNING season");
@@ -324,11 +423,7 @@ void SqliteStore::LoadScores(const std::string& game, const std::string& board,
                              const std::vector<std::pair<std::string, int64_t>>& entries) {
     Lease conn(*this);
     conn->Transaction([&] {
-        for (const auto& [user, score] : entries) {
-            auto q = conn->Prepare(kUpsertMax);
-            q.Bind(game).Bind(board).Bind(user).Bind(score);
-            q.Step();
-        }
+        for (const auto& [user, score] : entries) StoreBest(*conn, game, board, user, score);
         return 0;
     });
 }

@@ -79,6 +79,7 @@ Figures Run(uint16_t port, const Options& options, const std::string& path, Make
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);  // as curl, the game's client, does
             std::mt19937_64 random(static_cast<uint64_t>(t) * 7919 + 1);
             Figures& mine = perThread[static_cast<size_t>(t)];
             while (!stop.load(std::memory_order_relaxed)) {

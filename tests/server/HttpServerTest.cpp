@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "server/HttpServer.h"
@@ -55,11 +56,13 @@ protected:
         return fd;
     }
     // Everything the server sends until it closes the connection (or 10 s pass).
-    static std::string ReadAll(int fd) {
+    static std::string ReadAll(int fd, bool* closed = nullptr) {
         std::string out;
         char buffer[4096];
         ssize_t n = 0;
         while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, static_cast<size_t>(n));
+        // 0 is the server's orderly close, a reset its abrupt one; a time-out means it kept the line open.
+        if (closed) *closed = n == 0 || errno == ECONNRESET;
         return out;
     }
 
@@ -141,8 +144,11 @@ TEST_F(HttpServerTest, IdleConnectionsAreClosedAndCappedPerAddress) {
     int idle = RawConnect();
     int partial = RawConnect();
     send(partial, "POST /sendscore HTTP/1.1\r\nHo", 28, MSG_NOSIGNAL);
-    EXPECT_EQ(ReadAll(idle), "");
-    EXPECT_EQ(ReadAll(partial), "");
+    bool closed = false;
+    EXPECT_EQ(ReadAll(idle, &closed), "");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ReadAll(partial, &closed), "");
+    EXPECT_TRUE(closed);
     close(idle);
     close(partial);
     // One address cannot hold more than its share of connections; the next one is refused.
@@ -151,10 +157,18 @@ TEST_F(HttpServerTest, IdleConnectionsAreClosedAndCappedPerAddress) {
     int extra = RawConnect();
     timeval quick{3, 0};
     setsockopt(extra, SOL_SOCKET, SO_RCVTIMEO, &quick, sizeof quick);
-    send(extra, "POST /getcurrentseasoninfo HTTP/1.1\r\nContent-Length: 14\r\n\r\ngameCode=arena", 74,
-         MSG_NOSIGNAL);
-    EXPECT_EQ(ReadAll(extra), "");
+    send(extra, "POST /getcurrentseasoninfo HTTP/1.1\r\nHost: x\r\nContent-Length: 14\r\n\r\ngameCode=arena",
+         82, MSG_NOSIGNAL);
+    EXPECT_EQ(ReadAll(extra, &closed), "");
+    EXPECT_TRUE(closed);
     close(extra);
+    // The held ones still work.
+    send(held[0],
+         "POST /getcurrentseasoninfo HTTP/1.1\r\nHost: x\r\nContent-Length: 14\r\n\r\ngameCode=arena", 82,
+         MSG_NOSIGNAL);
+    char reply[512] = {};
+    ASSERT_GT(recv(held[0], reply, sizeof reply - 1, 0), 0);
+    EXPECT_EQ(std::string(reply).rfind("HTTP/1.1 200", 0), 0u) << reply;
     for (int fd : held) close(fd);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "server/RequestValidation.h"
@@ -40,6 +41,39 @@ TEST_P(ServiceTest, PagesListTheBoardInOrderWithSharedRanksForTies) {
     EXPECT_EQ(Rank("s1", k2), "1&2&850");
     EXPECT_EQ(Rank("s1", k5), "1&5&10");
     EXPECT_EQ(Page("s1", "3"), "0");  // past the last page
+    // A server that serves two pages reports page 1 as the last and refuses page 2.
+    ServiceConfig capped = config;
+    capped.maxPages = 2;
+    LeaderboardService shallow(*store, capped, [](const std::string&) {});
+    auto page = [&](const char* n) {
+        return shallow
+            .Handle("getrankpage",
+                    FormEncode({{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", k1}, {"page", n}}))
+            .body;
+    };
+    EXPECT_EQ(page("1"), "1&1&1&2&" + k3 + "&2&850&" + k2 + "&2&850");
+    EXPECT_EQ(page("2"), "0");
+}
+
+TEST_P(ServiceTest, RanksHoldAcrossTheWholeScoreRange) {
+    // Scores on both sides of every range boundary a store might count by, posted, then raised.
+    std::vector<int64_t> scores = {0,       1,       4095,    4096,    4097,       1048575,    1048576,
+                                   1048577, 5000000, 5000000, 8388608, 2147483646, 2147483647, 4096};
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        ids.push_back(EntryId("W" + std::to_string(i + 1), "Wide"));
+        Post("s1", ids[i], std::to_string(scores[i]));
+    }
+    scores[0] = 1048576;  // raised across both range widths
+    scores[3] = 4200;
+    Post("s1", ids[0], "1048576");
+    Post("s1", ids[3], "4200");
+    Post("s1", ids[12], "5");  // lower: ignored
+    for (size_t i = 0; i < scores.size(); ++i) {
+        int64_t above = std::count_if(scores.begin(), scores.end(), [&](int64_t s) { return s > scores[i]; });
+        EXPECT_EQ(Rank("s1", ids[i]), "1&" + std::to_string(above + 1) + "&" + std::to_string(scores[i]))
+            << i;
+    }
 }
 
 TEST_P(ServiceTest, BadInputGetsCodeZeroAndStoresNothing) {
