@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::string_view kKeyAlphabet = "0ABCDEFGHIJKLMNPQRSTUVWXYZ123456789";
 constexpr size_t kUserKeyLength = 12;
+// The game posts no id of 13 characters or fewer, and its page reader cannot split a row key
+// shorter than 12 (it reads the country at 10 and 11 and the nickname from 12 on): one such row
+// would make every page that holds it unreadable.
+constexpr size_t kMinEntryIdLength = 13;
 
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -44,14 +48,15 @@ bool IsValidUserKey(std::string_view key) {
     return key[10] >= 'A' && key[10] <= 'Z' && key[11] >= 'A' && key[11] <= 'Z';
 }
 
-bool IsValidEntryId(std::string_view id, const IdentityLimits& limits) {
-    if (id.size() <= kUserKeyLength) return false;
-    return IsValidUserKey(id.substr(0, kUserKeyLength)) &&
-           IsValidNickNameText(id.substr(kUserKeyLength), limits);
+bool IsValidReaderId(std::string_view id, const IdentityLimits& limits) {
+    if (id.size() > kUserKeyLength && IsValidUserKey(id.substr(0, kUserKeyLength)) &&
+        IsValidNickNameText(id.substr(kUserKeyLength), limits))
+        return true;
+    return IsValidNickNameText(id, limits);
 }
 
-bool IsValidReaderId(std::string_view id, const IdentityLimits& limits) {
-    return IsValidEntryId(id, limits) || IsValidNickNameText(id, limits);
+bool IsValidEntryId(std::string_view id, const IdentityLimits& limits) {
+    return id.size() > kMinEntryIdLength && IsValidReaderId(id, limits);
 }
 
 std::optional<int64_t> ParseDecimal(std::string_view text, int64_t max) {

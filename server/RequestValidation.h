@@ -20,13 +20,13 @@ bool IsValidName(std::string_view name);
 // and the padding "0") followed by a two-letter upper-case country code.
 bool IsValidUserKey(std::string_view key);
 
-// A full user key that may hold a board entry: a user key followed by the Base64 text of a
-// nickname (valid UTF-8, 1 to maxNickNameChars characters, no control characters).
-bool IsValidEntryId(std::string_view id, const IdentityLimits& limits = {});
-
-// A full user key a reader may ask about: an entry id, or the Base64 text of a nickname alone
-// (what a profile without a user key sends).
+// A full user key a reader may ask about: a user key followed by the Base64 text of a nickname
+// (valid UTF-8, 1 to maxNickNameChars characters, no control characters), or that Base64 text
+// alone, which is what a profile without a user key sends.
 bool IsValidReaderId(std::string_view id, const IdentityLimits& limits = {});
+
+// A full user key that may hold a board entry: a reader id longer than 13 characters.
+bool IsValidEntryId(std::string_view id, const IdentityLimits& limits = {});
 
 // A plain decimal number from 0 to max: digits only, no sign, no spaces, at most 10 digits.
 std::optional<int64_t> ParseDecimal(std::string_view text, int64_t max);

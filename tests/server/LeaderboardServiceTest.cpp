@@ -23,6 +23,8 @@ TEST_P(ServiceTest, ScoreOnlyRisesAndRanksFollowIt) {
     EXPECT_EQ(Rank("s1", bruno), "1&1&950");
     // Boards and games are apart.
     EXPECT_EQ(Rank("s2", alice), "1&0&0");
+    // A profile without a user key posts under its Base64 nickname alone.
+    EXPECT_EQ(Post("s1", Base64("Player1234"), "5"), "1&3&5");
     EXPECT_EQ(Call("getmyrank", {{"gameCode", "other"}, {"boardName", "s1"}, {"userID", alice}}), "1&0&0");
 }
 
@@ -98,9 +100,9 @@ TEST_P(ServiceTest, BadInputGetsCodeZeroAndStoresNothing) {
         {"board too long",
          "sendscore",
          {{"gameCode", "arena"}, {"boardName", std::string(33, 'b')}, {"userID", good}, {"score", "5"}}},
-        {"nickname only",
+        {"id too short",
          "sendscore",
-         {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", Base64("Player12345")}, {"score", "5"}}},
+         {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", Base64("Player")}, {"score", "5"}}},
         {"key with O",
          "sendscore",
          {{"gameCode", "arena"},
@@ -142,7 +144,7 @@ TEST_P(ServiceTest, BadInputGetsCodeZeroAndStoresNothing) {
          {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", good}, {"page", "one"}}},
         {"no page", "getrankpage", {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", good}}},
         {"reader too short", "getmyrank", {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", "abc"}}},
-        {"rename to nickname only",
+        {"rename to a short id",
          "changeNickName",
          {{"gameCode", "arena"}, {"boardName", "s1"}, {"userIDPrev", good}, {"userIDNew", Base64("Neo")}}},
         {"rename without new",

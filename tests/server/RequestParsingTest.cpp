@@ -52,7 +52,7 @@ TEST(FormParserTest, RefusesBrokenOrOversizedForms) {
     }
 }
 
-TEST(RequestValidationTest, EntryIdsNeedAUserKeyAndACleanNickname) {
+TEST(RequestValidationTest, IdsAreACleanNicknameWithOrWithoutAUserKey) {
     struct Case {
         std::string id;
         bool entry;
