@@ -41,6 +41,15 @@ std::string ClientAddress(MHD_Connection* connection) {
     return text;
 }
 
+// The last entry of a comma-separated header, the one the nearest proxy added.
+std::string LastListed(std::string_view header) {
+    size_t comma = header.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? header : header.substr(comma + 1);
+    while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+    return std::string(last.substr(0, 64));
+}
+
 MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                     const char* upload, size_t* uploadSize, void** state) {
     auto* server = static_cast<HttpServer*>(cls);
@@ -108,6 +117,11 @@ int HttpServer::OnRequest(void* conn, const char* url, const char* method, const
             return Send(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "0");
         }
         std::string address = ClientAddress(connection);
+        if (!limits.clientAddressHeader.empty()) {
+            const char* forwarded =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, limits.clientAddressHeader.c_str());
+            if (forwarded) address = LastListed(forwarded);
+        }
         if (!rateLimiter.Allow(address)) {
             log("refused request over the rate limit from " + address);
             return Send(connection, MHD_HTTP_TOO_MANY_REQUESTS, "0");

@@ -20,6 +20,11 @@ struct HttpLimits {
     size_t maxBody = 2048;
     double ratePerSecond = 20;  // per client address; 0 turns the limit off
     double rateBurst = 40;
+    // Behind a load balancer every client shares the balancer's address: name the header it
+    // writes the client's address into (e.g. "X-Forwarded-For") and the last address in it is the
+    // one limited. Empty: the connection's own address. Only set this when the balancer is the
+    // only way in, since a client can write the header too.
+    std::string clientAddressHeader;
 };
 
 // The HTTP face of the service over libmicrohttpd: POST /<request> with a URL-encoded form.

@@ -13,7 +13,7 @@ const char* const kServerUsage =
     "--game-codes-file F)\n"
     "      [--bind ADDR] [--threads N] [--page-size N] [--max-pages N] [--max-score N] [--rate PER_SECOND] "
     "[--burst N]\n"
-    "      [--idle-timeout SECONDS] [--connections-per-address N]\n"
+    "      [--idle-timeout SECONDS] [--connections-per-address N] [--client-address-header NAME]\n"
     "  arena-leaderboard rollover --board NAME [--prev NAME] (--db FILE | --redis HOST:PORT)\n"
     "      (--game-codes A,B | --game-codes-file F)\n";
 
@@ -143,6 +143,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         } else if (name == "--connections-per-address") {
             if (!number(1, 100000)) return std::nullopt;
             options.http.connectionsPerAddress = static_cast<unsigned>(n);
+        } else if (name == "--client-address-header") {
+            options.http.clientAddressHeader = value;
         } else if (name == "--board") {
             options.board = value;
         } else if (name == "--prev") {

@@ -282,6 +282,7 @@ std::optional<RankEntry> ReadRank(SqliteStore::Connection& conn, const std::stri
 
 RankEntry SqliteStore::SubmitScore(const std::string& game, const std::string& board,
                                    const std::string& userId, int64_t score) {
+    std::lock_guard writing(writeMutex);
     Lease conn(*this);
     return conn->Transaction([&] {
         StoreBest(*conn, game, board, userId, score);
@@ -340,6 +341,7 @@ RankPage SqliteStore::GetRange(const std::string& game, const std::string& board
 
 RenameResult SqliteStore::Rename(const std::string& game, const std::string& board, const std::string& fromId,
                                  const std::string& toId) {
+    std::lock_guard writing(writeMutex);
     Lease conn(*this);
     return conn->Transaction([&] {
         if (fromId == toId) return RenameResult::nothingToMove;
@@ -364,6 +366,7 @@ int64_t SqliteStore::GetSeason(const std::string& game) {
 
 int64_t SqliteStore::Rollover(const std::string& game, const std::string& board,
                               const std::string& prevBoard) {
+    std::lock_guard writing(writeMutex);
     Lease conn(*this);
     return conn->Transaction([&] {
         {
@@ -405,6 +408,7 @@ int64_t SqliteStore::Rollover(const std::string& game, const std::string& board,
 }
 
 bool SqliteStore::AddUserKey(const std::string& game, const std::string& key) {
+    std::lock_guard writing(writeMutex);
     Lease conn(*this);
     auto q = conn->Prepare("INSERT OR IGNORE INTO user_keys (game, key) VALUES (?1, ?2)");
     q.Bind(game).Bind(key);
@@ -421,6 +425,7 @@ bool SqliteStore::HasUserKey(const std::string& game, const std::string& key) {
 
 void SqliteStore::LoadScores(const std::string& game, const std::string& board,
                              const std::vector<std::pair<std::string, int64_t>>& entries) {
+    std::lock_guard writing(writeMutex);
     Lease conn(*this);
     conn->Transaction([&] {
         for (const auto& [user, score] : entries) StoreBest(*conn, game, board, user, score);

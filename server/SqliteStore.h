@@ -44,6 +44,10 @@ private:
 
     std::string path;
     std::mutex poolMutex;
+    // One writer at a time inside the process: SQLite would make the others sleep and retry in
+    // growing steps (tens of milliseconds), which is what a post's latency would show. Writers in
+    // other processes on the same file still meet the busy timeout.
+    std::mutex writeMutex;
     std::vector<std::unique_ptr<Connection>> idle;
 };
 

@@ -35,6 +35,7 @@ struct Options {
     int clients = 32;
     double seconds = 5;
     std::string store = "both";
+    unsigned threads = 8;  // the server's polling threads
 };
 
 std::string Base64(const std::string& bytes) {
@@ -142,6 +143,7 @@ void Measure(const std::string& name, LeaderboardStore& store, const Options& op
     HttpLimits limits;
     limits.bindAddress = "127.0.0.1";
     limits.ratePerSecond = 0;
+    limits.threads = options.threads;
     limits.connectionsPerAddress = static_cast<unsigned>(options.clients) * 2;
     HttpServer server(service, limits, [](const std::string& line) { std::cerr << line << "\n"; });
     std::string error;
@@ -188,6 +190,8 @@ int main(int argc, char** argv) {
             options.clients = std::max(1, std::stoi(value));
         else if (name == "--seconds")
             options.seconds = std::max(0.5, std::stod(value));
+        else if (name == "--threads")
+            options.threads = static_cast<unsigned>(std::max(1, std::stoi(value)));
         else if (name == "--store")
             options.store = value;
         else {
@@ -195,8 +199,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::printf("%lld players, %d clients, %.1f s a phase\n", static_cast<long long>(options.players),
-                options.clients, options.seconds);
+    std::printf("%lld players, %d clients, %u server threads, %.1f s a phase\n",
+                static_cast<long long>(options.players), options.clients, options.threads, options.seconds);
     if (options.store == "sqlite" || options.store == "both") {
         auto path =
             std::filesystem::temp_directory_path() / ("arena-leaderboard-bench-" + std::to_string(getpid()));

@@ -186,6 +186,24 @@ TEST_F(HttpServerTest, RateLimitAnswersTooManyRequestsThenRefills) {
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
 }
 
+TEST_F(HttpServerTest, BehindABalancerTheForwardedAddressIsLimited) {
+    HttpLimits limits;
+    limits.ratePerSecond = 0.01;
+    limits.rateBurst = 1;
+    limits.clientAddressHeader = "X-Forwarded-For";
+    Start(limits);
+    auto from = [&](const char* chain) {
+        auto reply = client->Post("/getcurrentseasoninfo", {{"X-Forwarded-For", chain}}, "gameCode=arena",
+                                  "application/x-www-form-urlencoded");
+        return reply ? reply->status : -1;
+    };
+    // The balancer appends the address it saw; what the client wrote before it does not count.
+    EXPECT_EQ(from("203.0.113.9, 10.0.0.1"), 200);
+    EXPECT_EQ(from("198.51.100.7, 10.0.0.2"), 200);
+    EXPECT_EQ(from("10.0.0.1"), 429);
+    EXPECT_EQ(from("203.0.113.9,10.0.0.2"), 429);
+}
+
 TEST(RateLimiterTest, BucketsRefillWithTimeAndStayBounded) {
     RateLimiter limiter(1, 2, 4);
     auto t0 = RateLimiter::Clock::time_point{} + std::chrono::hours(1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "server/RequestValidation.h"
@@ -266,23 +268,51 @@ class RedisRestartTest : public ServiceTest {};
 TEST_P(RedisRestartTest, PostsFailWhileRedisIsDownAndRecoverAfter) {
     std::string p = EntryId("RESTART", "Phoenix");
     EXPECT_EQ(Post("s1", p, "10"), "1&1&10");
+    // Four clients keep posting rising scores while Redis goes away and comes back.
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0}, odd{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&, t] {
+            std::string own = EntryId("RP" + std::to_string(t + 1), "Poster");
+            for (int i = 1; !stop; ++i) {
+                Reply reply = CallReply("sendscore", {{"gameCode", "arena"},
+                                                      {"boardName", "s1"},
+                                                      {"userID", own},
+                                                      {"score", std::to_string(i)}});
+                if (reply.body == "0" && reply.status == 503) {
+                    ++failed;
+                } else if (reply.body.rfind("1&", 0) != 0) {
+                    ++odd;
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Redis().Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Reply down =
         CallReply("sendscore", {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", p}, {"score", "20"}});
     EXPECT_EQ(down.body, "0");
     EXPECT_EQ(down.status, 503);
-    EXPECT_EQ(Rank("s1", p), "0");
-    {
-        std::lock_guard lock(logMutex);
-        ASSERT_FALSE(logLines.empty());
-        EXPECT_NE(logLines.back().find("getmyrank failed: store error"), std::string::npos)
-            << logLines.back();
-    }
     std::string error;
     ASSERT_TRUE(Redis().Start(error)) << error;
-    // The restarted Redis is empty (no persistence in the test) and knows none of the scripts.
-    EXPECT_EQ(Post("s1", p, "30"), "1&1&30");
-    EXPECT_EQ(Rank("s1", p), "1&1&30");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+    for (auto& thread : posters) thread.join();
+    EXPECT_GT(failed.load(), 0);  // the outage was seen, as failures and nothing else
+    EXPECT_EQ(odd.load(), 0);
+    {
+        std::lock_guard lock(logMutex);
+        EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
+            return line.find("sendscore failed: store error") != std::string::npos;
+        }));
+    }
+    // The restarted Redis is empty (no persistence in the test) and knows none of the scripts;
+    // the same store, never restarted, serves it at once.
+    EXPECT_EQ(Post("s1", p, "30").substr(0, 2), "1&");
+    EXPECT_EQ(Rank("s1", p).substr(0, 2), "1&");
+    EXPECT_EQ(Rank("s1", p).substr(Rank("s1", p).rfind('&')), "&30");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RedisRestartTest, ::testing::Values(StoreKind::redis), StoreName);
