@@ -4,6 +4,7 @@
 
 #include "ScriptParser.h"
 #include "game/profile/UserDataManager.h"
+#include "game/ui/UIManager.h"
 
 namespace ProfileScript {
 
@@ -17,6 +18,10 @@ std::string Apply(const std::vector<std::string>& args) {
             profile->AddGold(gold - now);
         else
             profile->UseGold(now - gold);
+        // The header's counter shows the new gold, as it does after any purchase.
+        if (UIManager* ui = UIManager::instance())
+            if (UIGlobal* header = ui->GetGlobalUI())
+                if (UIGoldGem* counter = header->GetGoldGem()) counter->SetGold(profile->GetGold());
         return "";
     }
     int no = *ScriptParser::Integer(args[1]);

@@ -68,6 +68,7 @@ const engine::Registration<Self> registration("UIPopupCharacterSelect", [](auto&
         .Field("popupType", &Self::popupType);
 });
 
+// The model turns on its pedestal, so it keeps its depth: a flat model would vanish edge-on.
 constexpr float kShowcaseScale = 150.0f;
 
 void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value) {
@@ -275,7 +276,7 @@ void UIPopupCharacterSelect::ShowSelectedModel() {
     if (!selectItem) return;
     SetText(characterName, selectItem->info.Name);
     if (engine::Node* model = FighterShowcase::Show(selectItem->GetCharacterNo(), characterPos.get(),
-                                                    {kShowcaseScale, kShowcaseScale, 1}, true))
+                                                    {kShowcaseScale, kShowcaseScale, kShowcaseScale}, true))
         createCharacter = model;
 }
 

@@ -15,6 +15,7 @@ const engine::Registration<UIPopup_GetCharacter> registration("UIPopup_GetCharac
         .Field("characterName", &UIPopup_GetCharacter::characterName)
         .Field("buttonOK", &UIPopup_GetCharacter::buttonOK);
 });
+// The model turns on its pedestal, so it keeps its depth: a flat model would vanish edge-on.
 constexpr float kShowcaseScale = 150.0f;
 }  // namespace
 
@@ -29,8 +30,8 @@ void UIPopup_GetCharacter::Open(int no, std::function<void(int)> finish) {
     if (const TableCharacterInfo* record = TableManager::GetOrCreate()->GetCharacterInfo(no))
         if (characterName) characterName->SetText(record->Name);
     FighterShowcase::Return(createCharacter, true);
-    if (engine::Node* model =
-            FighterShowcase::Show(no, characterPos.get(), {kShowcaseScale, kShowcaseScale, 1}, true))
+    if (engine::Node* model = FighterShowcase::Show(no, characterPos.get(),
+                                                    {kShowcaseScale, kShowcaseScale, kShowcaseScale}, true))
         createCharacter = model;
     ShowGold();
 }
