@@ -175,6 +175,31 @@ TEST_F(CharacterSelectTest, TheListButtonPlaysTheLowestOwnedFighterAndATapPlaysA
     EXPECT_EQ(select->GetSelectCharacterNo(), 2);
 }
 
+TEST_F(CharacterSelectTest, TheForcedChoiceHasNoWayOutButASelectableFighter) {
+    Profile()->AddNewCharacter(3);
+    // The forced choice keeps the selectability the last open gave the slots.
+    popups->OpenPopup_CharacterSelect(0, -1);
+    popups->ClosePopup(false);
+    popups->OpenPopup_CharacterSelect(2, -1);
+    EXPECT_EQ(select->GetPopupType(), 2);
+    EXPECT_FALSE(Shown(select->buttonClose));
+    EXPECT_TRUE(Shown(select->PlaySelectCharacter));
+    EXPECT_TRUE(popups->ClosePopup(true));
+    EXPECT_TRUE(popups->IsOpen(popups->Pop_CharacterSelect.get()));
+    // Owned fighters come first; the choice shows stats and the select button, never a price.
+    EXPECT_EQ(select->GetSelectCharacterNo(), 1);
+    EXPECT_TRUE(Shown(select->buttonSelect));
+    EXPECT_TRUE(Shown(select->CurrentInfo));
+    Tap(2);
+    EXPECT_FALSE(Shown(select->buttonSelect));
+    EXPECT_FALSE(Shown(select->CurrentInfo));
+    EXPECT_FALSE(Shown(select->buttonBuy) || Shown(select->buttonBuyDisable) || Shown(select->UnlockInfo));
+    // A slot made selectable while it is selected gets its select button.
+    UIMessageProcess::GetOrCreate()->ProcessMessage(
+        UIMessage(UIMessageDefine::PlayCharacterEnable, Slot(2)->GetSlotIndex()));
+    EXPECT_TRUE(Shown(select->buttonSelect));
+}
+
 TEST_F(CharacterSelectTest, PricePanelFollowsThePriceTypeAndTheGold) {
     Profile()->userEtcInfo.loginDay = 2;
     Profile()->AddCharacterShowAdsAmount(3);
