@@ -14,7 +14,8 @@
 
 // One fighter's slot: portrait, name, level and the card progress towards the next upgrade.
 // The fighter select lists one per fighter; the card shop reuses it to count cards in
-// (AddCharacterAmount), so the slot keeps no reference to either screen.
+// (AddCharacterAmount), so the slot keeps no reference to either screen. Its template is
+// "Item_Character" (content/templates/ui); the whole slot is its button.
 class UIScrollItem_Character : public engine::Component {
 public:
     // Remembers the slot's index in its list and the fighter's record; shows name and portrait.
