@@ -318,8 +318,9 @@ void UIPopupCharacterSelect::SetCharacterPriceInfo(int characterNo) {
         case ItemPriceType::dayLogin: {
             unlockPanel(false);
             int loginDay = profile ? profile->GetLoginDay() : 0;
-            SetText(UnlockLoginDesc,
-                    Word(record->PriceDesc, UnlockLoginDesc) + std::to_string(record->Price - loginDay));
+            // Days still to log in; never fewer than none, should the unlock itself be late.
+            int daysLeft = std::max(record->Price - loginDay, 0);
+            SetText(UnlockLoginDesc, Word(record->PriceDesc, UnlockLoginDesc) + std::to_string(daysLeft));
             break;
         }
         case ItemPriceType::gold: {

@@ -234,6 +234,10 @@ TEST_F(CharacterSelectTest, PricePanelFollowsThePriceTypeAndTheGold) {
     EXPECT_EQ(Text(select->buttonBuyText), "500");
     Tap(3);
     EXPECT_EQ(Text(select->buyAdsCount), "1/3");
+    // Past the days needed (the unlock not given yet) the count stops at none left.
+    Profile()->userEtcInfo.loginDay = 9;
+    Tap(4);
+    EXPECT_EQ(Text(select->UnlockLoginDesc), "Days left to unlock: 0");
 }
 
 TEST_F(CharacterSelectTest, BuyingNeedsTheGoldAndCelebratesTheNewFighter) {
