@@ -2,6 +2,8 @@
 
 #include <hiredis/hiredis.h>
 
+#include <cstdlib>
+
 #include <sys/time.h>
 
 namespace leaderboard {
@@ -77,77 +79,111 @@ void RedisStore::ReplyDeleter::operator()(redisReply* r) const {
     freeReplyObject(r);
 }
 
-// Borrows a connection for one operation. A connection that failed is not given back.
+// Borrows a connection to one node for one operation. A connection that failed is not given back.
 class RedisStore::Lease {
 public:
-    explicit Lease(RedisStore& s) : store(s) {
+    Lease(RedisStore& s, std::string n) : store(s), node(std::move(n)) {
         {
             std::lock_guard lock(store.mutex);
-            if (!store.idle.empty()) {
-                context = std::move(store.idle.back());
-                store.idle.pop_back();
+            auto& pool = store.idle[node];
+            if (!pool.empty()) {
+                context = std::move(pool.back());
+                pool.pop_back();
             }
         }
         pooled = context != nullptr;
-        if (!context) context = store.Connect();
+        if (!context) context = store.Connect(node);
     }
     ~Lease() {
         if (!context || context->err) return;
         std::lock_guard lock(store.mutex);
-        store.idle.push_back(std::move(context));
+        store.idle[node].push_back(std::move(context));
     }
     redisContext* get() { return context.get(); }
     void Drop() { context.reset(); }
     bool WasPooled() const { return pooled; }
 
 private:
-    bool pooled = false;
     RedisStore& store;
+    std::string node;
     Context context;
+    bool pooled = false;
 };
 
-RedisStore::RedisStore(std::string h, int p, int timeout) : host(std::move(h)), port(p), timeoutMs(timeout) {
-    Context first = Connect();
-    idle.push_back(std::move(first));
+RedisStore::RedisStore(std::string host, int port, int timeout)
+    : seed(host + ":" + std::to_string(port)), timeoutMs(timeout) {
+    Context first = Connect(seed);
+    idle[seed].push_back(std::move(first));
 }
 
 RedisStore::~RedisStore() = default;
 
-RedisStore::Context RedisStore::Connect() {
+RedisStore::Context RedisStore::Connect(const std::string& node) {
+    size_t colon = node.rfind(':');
+    std::string host = node.substr(0, colon);
+    int port = colon == std::string::npos ? 0 : std::atoi(node.c_str() + colon + 1);
     timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     Context c(redisConnectWithTimeout(host.c_str(), port, tv));
     if (!c) throw StoreError("cannot allocate a Redis connection");
-    if (c->err)
-        throw StoreError("cannot connect to Redis at " + host + ":" + std::to_string(port) + ": " +
-                         c->errstr);
+    if (c->err) throw StoreError("cannot connect to Redis at " + node + ": " + c->errstr);
     redisSetTimeout(c.get(), tv);
     return c;
 }
 
-RedisStore::ReplyPtr RedisStore::Command(const std::vector<std::string>& args, bool retry) {
+std::string RedisStore::NodeFor(const std::string& game) {
+    std::lock_guard lock(mutex);
+    auto it = routes.find(game);
+    return it == routes.end() ? seed : it->second;
+}
+
+RedisStore::ReplyPtr RedisStore::Command(const std::string& game, const std::vector<std::string>& args,
+                                         bool retry) {
     std::vector<const char*> argv;
     std::vector<size_t> lengths;
     for (const auto& a : args) {
         argv.push_back(a.data());
         lengths.push_back(a.size());
     }
-    for (int attempt = 0;; ++attempt) {
-        Lease lease(*this);
-        ReplyPtr reply(static_cast<redisReply*>(
-            redisCommandArgv(lease.get(), static_cast<int>(argv.size()), argv.data(), lengths.data())));
+    std::string node = NodeFor(game);
+    bool asking = false;
+    for (int attempt = 0, hops = 0;;) {
+        Lease lease(*this, node);
+        ReplyPtr reply;
+        if (asking) reply.reset(static_cast<redisReply*>(redisCommand(lease.get(), "ASKING")));
+        if (!asking || reply)
+            reply.reset(static_cast<redisReply*>(
+                redisCommandArgv(lease.get(), static_cast<int>(argv.size()), argv.data(), lengths.data())));
         if (!reply) {
             std::string message = lease.get()->errstr;
             bool pooled = lease.WasPooled();
             lease.Drop();
-            if (retry && pooled && attempt == 0) continue;
+            if (pooled) {
+                // The other idle connections to this node most likely died with this one.
+                std::lock_guard lock(mutex);
+                idle[node].clear();
+            }
+            if (retry && pooled && attempt++ == 0) continue;
             throw StoreError("Redis connection lost: " + message);
         }
-        if (reply->type == REDIS_REPLY_ERROR) throw StoreError(std::string(reply->str, reply->len));
-        return reply;
+        if (reply->type != REDIS_REPLY_ERROR) return reply;
+        std::string_view text(reply->str, reply->len);
+        bool moved = text.rfind("MOVED ", 0) == 0;
+        bool ask = text.rfind("ASK ", 0) == 0;
+        if ((!moved && !ask) || ++hops > 5) throw StoreError(std::string(text));
+        // "MOVED 3999 127.0.0.1:6381"; an empty host (":6381") means the node's own host.
+        std::string target(text.substr(text.rfind(' ') + 1));
+        if (!target.empty() && target.front() == ':') target = node.substr(0, node.rfind(':')) + target;
+        if (moved) {
+            std::lock_guard lock(mutex);
+            routes[game] = target;
+        }
+        node = target;
+        asking = ask;
     }
 }
 
-RedisStore::ReplyPtr RedisStore::Script(const std::string& source, const std::vector<std::string>& keys,
+RedisStore::ReplyPtr RedisStore::Script(const std::string& game, const std::string& source,
+                                        const std::vector<std::string>& keys,
                                         const std::vector<std::string>& args, bool retry) {
     for (int attempt = 0;; ++attempt) {
         std::string digest;
@@ -156,8 +192,8 @@ RedisStore::ReplyPtr RedisStore::Script(const std::string& source, const std::ve
             auto it = digests.find(source);
             if (it != digests.end()) digest = it->second;
         }
-        if (digest.empty()) {
-            ReplyPtr loaded = Command({"SCRIPT", "LOAD", source});
+        if (digest.empty() || attempt > 0) {
+            ReplyPtr loaded = Command(game, {"SCRIPT", "LOAD", source});
             if (loaded->type != REDIS_REPLY_STRING) throw StoreError("SCRIPT LOAD gave no digest");
             digest.assign(loaded->str, loaded->len);
             std::lock_guard lock(mutex);
@@ -167,25 +203,24 @@ RedisStore::ReplyPtr RedisStore::Script(const std::string& source, const std::ve
         command.insert(command.end(), keys.begin(), keys.end());
         command.insert(command.end(), args.begin(), args.end());
         try {
-            return Command(command, retry);
+            return Command(game, command, retry);
         } catch (const StoreError& e) {
-            // A restarted Redis has forgotten its scripts: load it again, once.
+            // A restarted Redis, or a node that has not run this script yet, does not know it:
+            // load it there and try once more.
             if (attempt > 0 || std::string_view(e.what()).rfind("NOSCRIPT", 0) != 0) throw;
-            std::lock_guard lock(mutex);
-            digests.erase(source);
         }
     }
 }
 
 RankEntry RedisStore::SubmitScore(const std::string& game, const std::string& board,
                                   const std::string& userId, int64_t score) {
-    ReplyPtr reply = Script(kSubmit, {BoardKey(game, board)}, {std::to_string(score), userId});
+    ReplyPtr reply = Script(game, kSubmit, {BoardKey(game, board)}, {std::to_string(score), userId});
     return {IntegerAt(reply.get(), 0), IntegerAt(reply.get(), 1)};
 }
 
 std::optional<RankEntry> RedisStore::GetRank(const std::string& game, const std::string& board,
                                              const std::string& userId) {
-    ReplyPtr reply = Script(kRank, {BoardKey(game, board)}, {userId});
+    ReplyPtr reply = Script(game, kRank, {BoardKey(game, board)}, {userId});
     if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 0) return std::nullopt;
     return RankEntry{IntegerAt(reply.get(), 0), IntegerAt(reply.get(), 1)};
 }
@@ -194,8 +229,8 @@ RankPage RedisStore::GetRange(const std::string& game, const std::string& board,
                               int64_t count) {
     RankPage page;
     if (count <= 0) return page;
-    ReplyPtr reply =
-        Script(kRange, {BoardKey(game, board)}, {std::to_string(first), std::to_string(first + count - 1)});
+    ReplyPtr reply = Script(game, kRange, {BoardKey(game, board)},
+                            {std::to_string(first), std::to_string(first + count - 1)});
     page.total = IntegerAt(reply.get(), 0);
     int64_t firstRank = IntegerAt(reply.get(), 1);
     for (size_t i = 2; i + 1 < reply->elements; i += 2) {
@@ -216,14 +251,14 @@ RankPage RedisStore::GetRange(const std::string& game, const std::string& board,
 
 RenameResult RedisStore::Rename(const std::string& game, const std::string& board, const std::string& fromId,
                                 const std::string& toId) {
-    ReplyPtr reply = Script(kRename, {BoardKey(game, board)}, {fromId, toId});
+    ReplyPtr reply = Script(game, kRename, {BoardKey(game, board)}, {fromId, toId});
     if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("unexpected reply shape from Redis");
     if (reply->integer == 2) return RenameResult::taken;
     return reply->integer == 1 ? RenameResult::moved : RenameResult::nothingToMove;
 }
 
 int64_t RedisStore::GetSeason(const std::string& game) {
-    ReplyPtr reply = Command({"GET", SeasonKey(game)});
+    ReplyPtr reply = Command(game, {"GET", SeasonKey(game)});
     if (reply->type == REDIS_REPLY_NIL) return 1;
     if (reply->type != REDIS_REPLY_STRING) throw StoreError("unexpected reply shape from Redis");
     return std::stoll(std::string(reply->str, reply->len));
@@ -231,19 +266,19 @@ int64_t RedisStore::GetSeason(const std::string& game) {
 
 int64_t RedisStore::Rollover(const std::string& game, const std::string& board,
                              const std::string& prevBoard) {
-    ReplyPtr reply =
-        Script(kRollover, {BoardKey(game, board), BoardKey(game, prevBoard), SeasonKey(game)}, {}, false);
+    ReplyPtr reply = Script(game, kRollover,
+                            {BoardKey(game, board), BoardKey(game, prevBoard), SeasonKey(game)}, {}, false);
     if (reply->type != REDIS_REPLY_INTEGER) throw StoreError("unexpected reply shape from Redis");
     return reply->integer;
 }
 
 bool RedisStore::AddUserKey(const std::string& game, const std::string& key) {
-    ReplyPtr reply = Command({"SADD", UserKeysKey(game), key});
+    ReplyPtr reply = Command(game, {"SADD", UserKeysKey(game), key});
     return reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
 }
 
 bool RedisStore::HasUserKey(const std::string& game, const std::string& key) {
-    ReplyPtr reply = Command({"SISMEMBER", UserKeysKey(game), key});
+    ReplyPtr reply = Command(game, {"SISMEMBER", UserKeysKey(game), key});
     return reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
 }
 
@@ -257,7 +292,7 @@ void RedisStore::LoadScores(const std::string& game, const std::string& board,
             command.push_back(std::to_string(entries[i].second));
             command.push_back(entries[i].first);
         }
-        Command(command);
+        Command(game, command);
     }
 }
 

@@ -17,7 +17,8 @@ namespace leaderboard {
 // {GAME} ("lb:{GAME}:board:NAME", "lb:{GAME}:season", "lb:{GAME}:keys"), so they live in one slot
 // of a Redis Cluster and every multi-key operation (a Lua script) stays atomic there. Nothing is
 // kept in the server between requests. A lost connection is dropped and made again on the next
-// request, so the server rides out a Redis restart.
+// request, so the server rides out a Redis restart. Given any node of a Redis Cluster it follows
+// the cluster's redirections to the node that holds each game.
 class RedisStore : public LeaderboardStore {
 public:
     // Connects once to check the address; throws StoreError when Redis cannot be reached.
@@ -51,21 +52,25 @@ private:
     using ReplyPtr = std::unique_ptr<redisReply, ReplyDeleter>;
     class Lease;
 
-    Context Connect();
-    // Runs one command; throws StoreError on a lost connection or an error reply. A pooled
-    // connection found dead (Redis restarted since) is replaced and the command sent once more,
-    // unless `retry` is false (a command that must never run twice).
-    ReplyPtr Command(const std::vector<std::string>& args, bool retry = true);
-    // Runs a Lua script by its digest, loading it first (again after a Redis restart) when needed.
-    ReplyPtr Script(const std::string& source, const std::vector<std::string>& keys,
+    Context Connect(const std::string& node);
+    // Runs one command on the node that holds the game's keys, following a cluster's MOVED and
+    // ASK redirections (a MOVED is remembered for the game). Throws StoreError on a lost
+    // connection or an error reply. A pooled connection found dead (Redis restarted since) is
+    // replaced and the command sent once more, unless `retry` is false (a command that must never
+    // run twice).
+    ReplyPtr Command(const std::string& game, const std::vector<std::string>& args, bool retry = true);
+    // Runs a Lua script by its digest, loading it on the game's node first (again after a restart,
+    // or on a node that has not seen it) when needed.
+    ReplyPtr Script(const std::string& game, const std::string& source, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args, bool retry = true);
+    std::string NodeFor(const std::string& game);
 
-    std::string host;
-    int port;
+    std::string seed;  // "host:port" given at start
     int timeoutMs;
     std::mutex mutex;
-    std::vector<Context> idle;
-    std::map<std::string, std::string> digests;  // script source -> SHA1 known to the server
+    std::map<std::string, std::vector<Context>> idle;  // by node, "host:port"
+    std::map<std::string, std::string> routes;         // game code -> node a MOVED named
+    std::map<std::string, std::string> digests;        // script source -> SHA1
 };
 
 }  // namespace leaderboard

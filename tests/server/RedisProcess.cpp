@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace leaderboard::testing {
 
@@ -51,12 +52,32 @@ bool RedisProcess::Available() {
     return std::system("command -v redis-server >/dev/null 2>&1") == 0;
 }
 
+int RedisProcess::FreePort() {
+    return FreeLoopbackPort();
+}
+
+std::string RedisProcess::Query(const std::string& command) {
+    timeval tv{1, 0};
+    redisContext* c = redisConnectWithTimeout("127.0.0.1", port, tv);
+    std::string out;
+    if (c && !c->err) {
+        auto* reply = static_cast<redisReply*>(redisCommand(c, command.c_str()));
+        if (reply && (reply->type == REDIS_REPLY_STRING || reply->type == REDIS_REPLY_STATUS))
+            out.assign(reply->str, reply->len);
+        if (reply && reply->type == REDIS_REPLY_INTEGER) out = std::to_string(reply->integer);
+        if (reply) freeReplyObject(reply);
+    }
+    if (c) redisFree(c);
+    return out;
+}
+
 bool RedisProcess::RequiredByCi() {
     const char* ci = std::getenv("CI");
     return ci && std::strcmp(ci, "true") == 0;
 }
 
-RedisProcess::RedisProcess() : port(FreeLoopbackPort()) {}
+RedisProcess::RedisProcess(std::vector<std::string> extra)
+    : port(FreeLoopbackPort()), extraArgs(std::move(extra)) {}
 
 RedisProcess::~RedisProcess() {
     Stop();
@@ -65,13 +86,20 @@ RedisProcess::~RedisProcess() {
 bool RedisProcess::Start(std::string& error) {
     if (pid > 0) return true;
     std::string portText = std::to_string(port);
+    // The argument list is made before fork: the child of a threaded process only calls exec.
+    std::vector<std::string> args = {"redis-server", "--port",      portText, "--bind",
+                                     "127.0.0.1",    "--save",      "",       "--appendonly",
+                                     "no",           "--daemonize", "no"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
-        execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save",
-               "", "--appendonly", "no", "--daemonize", "no", static_cast<char*>(nullptr));
+        execvp("redis-server", argv.data());
         _exit(127);
     }
     if (pid < 0) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace leaderboard::testing {
 
@@ -14,8 +15,11 @@ public:
     static bool Available();
     // True when the suite runs in CI, where a missing redis-server is a failure, not a skip.
     static bool RequiredByCi();
+    // A loopback port nothing listens on right now.
+    static int FreePort();
 
-    RedisProcess();
+    // `extraArgs` go to redis-server after the test's own (e.g. "--cluster-enabled", "yes").
+    explicit RedisProcess(std::vector<std::string> extraArgs = {});
     ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
@@ -26,11 +30,15 @@ public:
     bool Restart(std::string& error);
     // Deletes every key (between tests).
     bool FlushAll();
+    // Runs one command (hiredis format, no arguments substituted) and answers its text, its number
+    // as text, or "" when there is no such reply.
+    std::string Query(const std::string& command);
     int Port() const { return port; }
 
 private:
     pid_t pid = -1;
     int port = 0;
+    std::vector<std::string> extraArgs;
 };
 
 }  // namespace leaderboard::testing
