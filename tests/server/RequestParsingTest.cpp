@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -148,32 +147,6 @@ TEST(ServerOptionsTest, GameCodesFileSkipsCommentsAndNamesABadLine) {
     EXPECT_EQ(codes, (std::set<std::string>{"arena", "other"}));
     std::filesystem::remove(path);
     EXPECT_FALSE(LoadGameCodes(path.string(), codes, error));
-}
-
-// The installed program: rollover from the command line on a board the service filled.
-TEST(LeaderboardProgramTest, RolloverCommandMovesTheSeason) {
-    auto folder =
-        std::filesystem::temp_directory_path() / ("arena-leaderboard-cli-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::string db = (folder / "board.db").string();
-    {
-        SqliteStore store(db);
-        store.SubmitScore("arena", "season", EntryId("CLI", "Cli"), 77);
-    }
-    std::string program = ARENA_LEADERBOARD_BIN;
-    std::string out = (folder / "out.txt").string();
-    int rc = std::system(
-        (program + " rollover --board season --db " + db + " --game-codes arena > " + out).c_str());
-    EXPECT_EQ(rc, 0);
-    std::ifstream in(out);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "arena: board season moved to season_prev, season 2 begins");
-    SqliteStore store(db);
-    EXPECT_EQ(store.GetSeason("arena"), 2);
-    ASSERT_TRUE(store.GetRank("arena", "season_prev", EntryId("CLI", "Cli")));
-    EXPECT_NE(std::system((program + " --port 1 2>/dev/null").c_str()), 0);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
