@@ -1,18 +1,15 @@
 #include "game/ui/UIMain.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Network.h"
-#include "engine/render/RenderComponent.h"
 #include "game/core/NodeHelpers.h"
-#include "game/core/SceneObjectPool.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
 #include "game/presentation/CharacterAnimation.h"
-#include "game/presentation/CharacterList.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
+#include "game/ui/FighterShowcase.h"
 #include "game/ui/UIGlobal.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupManager.h"
@@ -89,28 +86,9 @@ void UIMain::SetLobbyCharacter() {
                 TableManager::GetOrCreate()->GetCharacterInfo(currentCreateCharacterNo))
             buttonCharacterIcon->sprite = UIScrollItem_Character::PortraitSprite(*record);
     if (!createCharacter) {
-        CharacterList* models = CharacterList::instance();
-        SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
-        const auto* list = models ? &models->GetList() : nullptr;
-        int index = currentCreateCharacterNo - 1;
-        if (list && pool && Character3DPos && index >= 0 && index < static_cast<int>(list->size())) {
-            if (engine::Node* model = pool->GetItem((*list)[static_cast<size_t>(index)])) {
-                model->SetParent(Character3DPos.get(), false);
-                model->SetLocalPosition({0, 0, 0});
-                model->SetLocalEulerAngles({0, -180, 0});
-                model->SetLocalScale({kShowcaseScale, kShowcaseScale, 1});
-                model->SetActive(true);
-                if (auto* anim = model->GetComponent<CharacterAnimation>()) anim->Play(0, 1);
-                int ui = engine::Layers::NameToLayer("UI");
-                if (ui >= 0)
-                    for (auto* r : model->GetComponentsInChildren<engine::RenderComponent>(true))
-                        r->node().SetLayer(ui);
-                createCharacter = model;
-            }
-        } else {
-            engine::Log::Error("UIMain: no lobby model for fighter " +
-                               std::to_string(currentCreateCharacterNo));
-        }
+        if (engine::Node* model = FighterShowcase::Show(currentCreateCharacterNo, Character3DPos.get(),
+                                                        {kShowcaseScale, kShowcaseScale, 1}, false))
+            createCharacter = model;
     } else if (auto* anim = createCharacter->GetComponent<CharacterAnimation>()) {
         anim->Play(0, 1);
     }
@@ -118,9 +96,7 @@ void UIMain::SetLobbyCharacter() {
 }
 
 void UIMain::ReturnLobbyCharacter() {
-    if (createCharacter)
-        if (SceneObjectPool* pool = SceneObjectPool::instance()) pool->ReturnItem(createCharacter.get());
-    createCharacter.Reset();
+    FighterShowcase::Return(createCharacter, false);
 }
 
 void UIMain::RefreshCharacterUpgradeInfo() {

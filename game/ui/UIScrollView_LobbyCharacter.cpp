@@ -1,14 +1,11 @@
 #include "game/ui/UIScrollView_LobbyCharacter.h"
 
-#include "engine/core/Layers.h"
 #include "engine/core/Templates.h"
-#include "engine/render/RenderComponent.h"
-#include "game/core/SceneObjectPool.h"
 #include "game/data/TableManager.h"
 #include "game/presentation/CharacterAnimation.h"
-#include "game/presentation/CharacterList.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
+#include "game/ui/FighterShowcase.h"
 #include "game/ui/UIMain.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupManager.h"
@@ -39,34 +36,15 @@ void UIScrollItem_LobbyCharacter::Awake() {
 }
 
 void UIScrollItem_LobbyCharacter::ReleaseModel() {
-    if (createCharacter)
-        if (SceneObjectPool* pool = SceneObjectPool::instance()) pool->ReturnItem(createCharacter.get());
-    createCharacter.Reset();
+    FighterShowcase::Return(createCharacter, false);
 }
 
 void UIScrollItem_LobbyCharacter::SetCharacter(int no) {
     if (createCharacter && characterNo != no) ReleaseModel();
-    if (!createCharacter) {
-        CharacterList* models = CharacterList::instance();
-        SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
-        int index = no - 1;
-        if (models && pool && characterPos && index >= 0 &&
-            index < static_cast<int>(models->GetList().size())) {
-            if (engine::Node* model = pool->GetItem(models->GetList()[static_cast<size_t>(index)])) {
-                model->SetParent(characterPos.get(), false);
-                model->SetLocalPosition({0, 0, 0});
-                model->SetLocalEulerAngles({0, -180, 0});
-                model->SetLocalScale({UIMain::kShowcaseScale, UIMain::kShowcaseScale, 1});
-                model->SetActive(true);
-                if (auto* anim = model->GetComponent<CharacterAnimation>()) anim->Play(0, 1);
-                int ui = engine::Layers::NameToLayer("UI");
-                if (ui >= 0)
-                    for (auto* r : model->GetComponentsInChildren<engine::RenderComponent>(true))
-                        r->node().SetLayer(ui);
-                createCharacter = model;
-            }
-        }
-    }
+    if (!createCharacter)
+        if (engine::Node* model = FighterShowcase::Show(
+                no, characterPos.get(), {UIMain::kShowcaseScale, UIMain::kShowcaseScale, 1}, false))
+            createCharacter = model;
     characterNo = no;
     RefreshUpgradeInfo();
 }
