@@ -5,10 +5,12 @@
 #include "ProfileScript.h"
 #include "ScriptParser.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -17,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Prefs.h"
 #include "engine/services/Dialog.h"
 #include "engine/services/SponsoredVideo.h"
@@ -28,6 +31,7 @@
 #include "game/match/AutoPlay.h"
 #include "game/match/GamePlayManager.h"
 #include "game/match/MatchReadout.h"
+#include "game/profile/UserDataManager.h"
 
 namespace {
 
@@ -61,6 +65,7 @@ private:
             case ScriptVerb::step:
                 return Frames(*ScriptParser::Integer(a[0]));
             case ScriptVerb::wait: {
+                if (a[0] == "http") return WaitHttp();
                 float delta = runner.FrameDelta() > 0 ? runner.FrameDelta() : 1.0f / 60;
                 return Frames(static_cast<int>(std::ceil(*ScriptParser::Number(a[0]) / delta - 1e-6)));
             }
@@ -130,6 +135,13 @@ private:
             case ScriptVerb::profile:
                 if (std::string why = ProfileScript::Apply(a); !why.empty()) return Fail("profile: " + why);
                 return -1;
+            case ScriptVerb::nickname:
+                // What the nickname popup stores: the profile's nickname, with what hangs on it.
+                if (UserDataManager* profile = UserDataManager::instance())
+                    profile->SetNickName(c.rest);
+                else
+                    return Fail("nickname: no profile is loaded");
+                return -1;
             case ScriptVerb::quit:
                 engine::Application::Quit();
                 return 0;
@@ -192,6 +204,26 @@ private:
             return Fail("expect match " + field + ": expected '" + expected + "', got '" + *actual + "'");
         return -1;
     }
+
+    // Frames until no HTTP transfer is on its way (headless frames run faster than real time, so
+    // a reply needs real time to arrive), with a few frames after each for the replies' routines
+    // to go on, until none starts another.
+    int WaitHttp() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kHttpWaitSeconds);
+        do {
+            while (engine::Http::pendingCount() > 0) {
+                if (std::chrono::steady_clock::now() > until)
+                    return Fail("wait http: transfers still running after " +
+                                std::to_string(kHttpWaitSeconds) + " seconds");
+                if (int code = Frames(1); code >= 0) return code;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            // A reply may start the next request (a retry, the next step of a sync).
+            if (int code = Frames(3); code >= 0) return code;
+        } while (engine::Http::pendingCount() > 0);
+        return -1;
+    }
+    static constexpr int kHttpWaitSeconds = 20;
 
     int Frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -76,9 +76,10 @@ const VerbSpec kVerbs[] = {
      }},
     {"wait", ScriptVerb::wait, 0,
      [](const ScriptCommand& c) -> std::string {
+         if (Count(c, 1, 1) && c.args[0] == "http") return "";
          // A day of game time at most: the frame count must fit an int.
          auto s = Count(c, 1, 1) ? ScriptParser::Number(c.args[0]) : std::nullopt;
-         return s && *s >= 0 && *s <= 86400 ? "" : "usage: wait SECONDS (0 to 86400)";
+         return s && *s >= 0 && *s <= 86400 ? "" : "usage: wait SECONDS (0 to 86400), or wait http";
      }},
     {"press", ScriptVerb::press, 0,
      [](const ScriptCommand& c) -> std::string { return Count(c, 1, 1) ? "" : "usage: press PATH"; }},
@@ -162,6 +163,10 @@ const VerbSpec kVerbs[] = {
          bool ok = (a.size() == 2 && a[0] == "gold" && amount(1, 0)) ||
                    (a.size() == 3 && a[0] == "cards" && amount(1, 1) && amount(2, 0));
          return ok ? "" : "usage: profile gold N, or profile cards FIGHTER N";
+     }},
+    {"nickname", ScriptVerb::nickname, 1,
+     [](const ScriptCommand& c) -> std::string {
+         return c.rest.empty() || c.rest.size() > 64 ? "usage: nickname NAME" : "";
      }},
     {"quit", ScriptVerb::quit, 0,
      [](const ScriptCommand& c) -> std::string { return c.args.empty() ? "" : "usage: quit"; }},

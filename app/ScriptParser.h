@@ -22,6 +22,7 @@ enum class ScriptVerb {
     match,
     ad,
     profile,
+    nickname,
     quit
 };
 

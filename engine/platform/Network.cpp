@@ -1,5 +1,6 @@
 #include "engine/platform/Network.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +30,11 @@ bool SystemReachable() {
 
 bool Network::IsReachable() {
     if (const auto& probe = Probe()) return probe();
+    if (const char* forced = std::getenv("ARENA_NETWORK")) {
+        std::string value = forced;
+        if (value == "online") return true;
+        if (value == "offline") return false;
+    }
     return SystemReachable();
 }
 

@@ -98,6 +98,10 @@ bool SpriteAtlas::loaded() {
     return S().ok;
 }
 
+bool SpriteAtlas::Contains(const std::string& name) {
+    return !name.empty() && Load() && S().sprites.count(name) > 0;
+}
+
 const Sprite* SpriteAtlas::Find(const std::string& name) {
     if (name.empty() || !Load()) return nullptr;
     State& s = S();

@@ -28,6 +28,8 @@ public:
     static bool loaded();
     // The sprite NAME, or none (an unknown name logs one error line per name).
     static const Sprite* Find(const std::string& name);
+    // Whether the atlas has a sprite NAME; logs nothing (for names made from outside data).
+    static bool Contains(const std::string& name);
     static std::vector<std::string> Names();
     static std::string TexturePath();
     static int width();

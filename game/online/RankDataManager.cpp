@@ -28,6 +28,15 @@ double Now() {
     return engine::Time::realtimeSinceStartup();
 }
 
+// Ten characters of the key alphabet and a two-letter country code.
+bool IsUserKey(std::string_view key) {
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNPQRSTUVWXYZ123456789";
+    if (key.size() != 12) return false;
+    for (size_t i = 0; i < 10; ++i)
+        if (kAlphabet.find(key[i]) == std::string_view::npos) return false;
+    return key[10] >= 'A' && key[10] <= 'Z' && key[11] >= 'A' && key[11] <= 'Z';
+}
+
 void LogUnreadable(const char* routine, const std::string& why) {
     engine::Log::Error(routine);
     if (!why.empty()) engine::Log::Info("  " + why);
@@ -64,16 +73,23 @@ void RankDataManager::Init() {
 }
 
 void RankDataManager::Start() {
-    if (UserDataManager* profile = UserDataManager::instance()) {
-        engine::Ref<RankDataManager> self(this);
-        profile->onNickNameChanged = [self] {
-            if (RankDataManager* m = self.get()) m->SyncPending();
-        };
-    }
+    HookProfile();
     SyncPending();
 }
 
+// The profile is loaded a moment after the scene starts: the hook goes on as soon as it is there.
+void RankDataManager::HookProfile() {
+    UserDataManager* profile = UserDataManager::instance();
+    if (!profile) return;
+    engine::Ref<RankDataManager> self(this);
+    profile->onNickNameChanged = [self] {
+        if (RankDataManager* m = self.get()) m->SyncPending();
+    };
+    hookedProfile = profile;
+}
+
 void RankDataManager::Update() {
+    if (hookedProfile.get() != UserDataManager::instance()) HookProfile();
     if (syncing || Now() < nextSyncTime) return;
     nextSyncTime = Now() + pendingRetrySeconds;
     SyncPending();
@@ -343,9 +359,31 @@ void RankDataManager::SyncPending() {
     UserDataManager* profile = UserDataManager::instance();
     if (!profile) return;
     engine::IPrefs& prefs = engine::Prefs::Store();
+    engine::Ref<RankDataManager> self(this);
+
+    // A profile without a user key would be known to the board by its nickname alone, which
+    // other players share and which is too short for an entry: the server hands out a key once.
+    if (profile->GetUserKey().empty()) {
+        syncing = true;
+        Send("checkUserKey", {{"gameCode", GameCode}, {"userKey", ""}}, 1,
+             [self](const engine::HttpReply* reply) {
+                 RankDataManager* m = self.get();
+                 if (!m) return;
+                 std::vector<std::string_view> fields = RankReply::Split(reply ? reply->body : "");
+                 std::optional<int> code = RankReply::ParseInt(fields[0]);
+                 UserDataManager* owner = UserDataManager::instance();
+                 if (code != 1 || fields.size() < 2 || !IsUserKey(fields[1]) || !owner) {
+                     if (reply) engine::Log::Error("Rank: the server gave no user key");
+                     return m->PendingSent(true);
+                 }
+                 owner->SetUserKey(std::string(fields[1]));
+                 m->PendingSent(false);
+             });
+        return;
+    }
+
     const std::string current = profile->GetFullUserKey();
     const std::string entry = prefs.GetString(kEntryKeyKey);
-    engine::Ref<RankDataManager> self(this);
 
     // First the entry moves to the current nickname, so the score lands on it, not on a new one.
     if (!entry.empty() && entry != current) {

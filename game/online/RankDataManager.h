@@ -9,6 +9,8 @@
 #include "game/core/SceneSingleton.h"
 #include "game/online/VantorRankInfo.h"
 
+class UserDataManager;
+
 enum class RankServerType : int { Server_Test = 0, Server_Main = 1 };
 
 // The leaderboard client. Every request is a URL-encoded form POST to ServerAddress + a path,
@@ -20,7 +22,9 @@ enum class RankServerType : int { Server_Test = 0, Server_Main = 1 };
 // the profile's total earned experience (PostScore), and when the nickname changes it moves the
 // entry to the new full user key. Neither needs the server to be there at that moment: what the
 // server has not taken yet waits in the preferences store and goes out when the server answers
-// again, so a player who is offline just keeps playing.
+// again, so a player who is offline just keeps playing. A profile that has no user key yet gets
+// one from the server first (checkUserKey with an empty key), so that the entry is the player's
+// own and not every player's of the same nickname.
 class RankDataManager : public SceneSingleton<RankDataManager> {
 public:
     using PageCallback = std::function<void(const VantorRankInfo*)>;
@@ -45,7 +49,8 @@ public:
 
     // The player's entry: SCORE waits as the score to post and goes out now if it can.
     void PostScore(int score);
-    // Sends what waits (a rename of the entry, then the score) unless a send is on its way.
+    // Sends what waits (a user key to fetch, a rename of the entry, then the score) unless a send
+    // is on its way.
     void SyncPending();
     bool HasPending() const;
 
@@ -94,6 +99,9 @@ private:
     // A send of what waits came back; FAILED when the server could not be reached.
     void PendingSent(bool failed);
 
+    void HookProfile();
+
     bool syncing = false;
     double nextSyncTime = 0;
+    engine::Ref<UserDataManager> hookedProfile;
 };

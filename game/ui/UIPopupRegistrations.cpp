@@ -7,11 +7,9 @@
 #include "game/ui/UIPopup_LevelUp.h"
 #include "game/ui/UIPopup_LevelUpCharacter.h"
 #include "game/ui/UIPopup_Notice.h"
-#include "game/ui/UIPopup_Ranking.h"
 #include "game/ui/UIPopup_Rate.h"
 #include "game/ui/UIPopup_Respawn.h"
 #include "game/ui/UIPopup_RewardAds.h"
-#include "game/ui/UIPopup_Setting.h"
 #include "game/ui/UIPopup_Shop.h"
 #include "game/ui/UIPopup_ShopCard.h"
 #include "game/ui/UIPopup_StageSelect.h"
@@ -31,9 +29,6 @@ const engine::Registration<UIPopupStageNextStep> regUIPopupStageNextStep("UIPopu
 const engine::Registration<UIPopupGameResult> regUIPopupGameResult("UIPopupGameResult", [](auto& f) {
     RegisterPopupFields<UIPopupGameResult>(f);
 });
-const engine::Registration<UIPopup_Ranking> regUIPopup_Ranking("UIPopup_Ranking", [](auto& f) {
-    RegisterPopupFields<UIPopup_Ranking>(f);
-});
 const engine::Registration<UIPopup_LevelUp> regUIPopup_LevelUp("UIPopup_LevelUp", [](auto& f) {
     RegisterPopupFields<UIPopup_LevelUp>(f);
 });
@@ -47,9 +42,6 @@ const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_Ches
 });
 const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) {
     RegisterPopupFields<UIPopup_ShopCard>(f);
-});
-const engine::Registration<UIPopup_Setting> regUIPopup_Setting("UIPopup_Setting", [](auto& f) {
-    RegisterPopupFields<UIPopup_Setting>(f);
 });
 const engine::Registration<UIPopup_Shop> regUIPopup_Shop("UIPopup_Shop", [](auto& f) {
     RegisterPopupFields<UIPopup_Shop>(f);

@@ -25,6 +25,14 @@ TEST(ScriptParserTest, ReadsCommandsWithTheirLineNumbers) {
     EXPECT_EQ((*commands)[3].args.size(), 4u);
 }
 
+TEST(ScriptParserTest, WaitHttpAndANicknameOfSeveralWords) {
+    ScriptParser::Error error;
+    auto commands = ScriptParser::Parse("wait http\nnickname Big Hero 6\n", error);
+    ASSERT_TRUE(commands) << error.message;
+    EXPECT_EQ((*commands)[0].args, std::vector<std::string>{"http"});
+    EXPECT_EQ((*commands)[1].rest, "Big Hero 6");
+}
+
 TEST(ScriptParserTest, AdCommandsTakeAnOutcomeOrABehaviourWithAnOptionalNetwork) {
     ScriptParser::Error error;
     auto commands = ScriptParser::Parse(
@@ -63,8 +71,10 @@ TEST(ScriptParserTest, RefusesTheFirstBadLine) {
     const Case cases[] = {
         {"step 1\npresss A\nstep x\n", 2, "bad line 'presss A': unknown command 'presss'"},
         {"step -1", 1, "bad line 'step -1': usage: step N (N frames, N >= 0)"},
-        {"wait 1e30", 1, "bad line 'wait 1e30': usage: wait SECONDS (0 to 86400)"},
-        {"wait nan", 1, "bad line 'wait nan': usage: wait SECONDS (0 to 86400)"},
+        {"wait 1e30", 1, "bad line 'wait 1e30': usage: wait SECONDS (0 to 86400), or wait http"},
+        {"wait nan", 1, "bad line 'wait nan': usage: wait SECONDS (0 to 86400), or wait http"},
+        {"wait http now", 1, "bad line 'wait http now': usage: wait SECONDS (0 to 86400), or wait http"},
+        {"nickname", 1, "bad line 'nickname': usage: nickname NAME"},
         {"expect A text", 1,
          "bad line 'expect A text': usage: expect PATH FIELD VALUE (\"\" for empty), or expect match|profile "
          "FIELD VALUE"},

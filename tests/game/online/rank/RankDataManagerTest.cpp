@@ -271,26 +271,31 @@ TEST_F(RankDataManagerTest, NoServerAddressFailsWithoutSending) {
     EXPECT_TRUE(log.Contains("Rank Error no leaderboard server address is set"));
 }
 
-// The player's own entry: the score waits while the server is away, and a rename moves it.
+// The player's own entry: the profile gets a key once, the score waits while the server is away,
+// and a rename moves the entry.
 TEST_F(RankDataManagerTest, TheRunScoreWaitsForTheServerAndARenameMovesTheEntry) {
     UserDataManager* profile = UserDataManager::GetOrCreate();
     profile->Load();
-    profile->userData.UserKey = "ABCDEFGHIJKR";
     profile->SetNickName("Hero");
-    const std::string heroKey = profile->GetFullUserKey();
+    ASSERT_EQ(profile->GetUserKey(), "");
     manager->pendingRetrySeconds = 0.5f;
     engine::IPrefs& prefs = engine::Prefs::Store();
 
-    server.Answer(std::nullopt);  // the server is away for the first send
+    server.Answer("1&ABCDEFGHJKZZ");  // a key handed out
+    server.Answer(std::nullopt);      // then the server is away for the first send
     manager->PostScore(340);
-    StepUntilServed(1);
+    StepUntilServed(2);
+    EXPECT_EQ(server.Requests()[0], "checkUserKey?gameCode=G&userKey=");
+    EXPECT_EQ(profile->GetUserKey(), "ABCDEFGHJKZZ");
+    EXPECT_EQ(profile->GetCountryCode(), "ZZ");
+    const std::string heroKey = profile->GetFullUserKey();
     EXPECT_EQ(prefs.GetInt(RankDataManager::kPendingScoreKey, -1), 340);
     EXPECT_FALSE(prefs.HasKey(RankDataManager::kEntryKeyKey));
 
     server.Answer("1&12&340");  // back again: the retry gets through
     StepUntil([&] { return !prefs.HasKey(RankDataManager::kPendingScoreKey); });
-    ASSERT_EQ(server.RequestCount(), 2u);
-    EXPECT_EQ(server.Requests()[1],
+    ASSERT_EQ(server.RequestCount(), 3u);
+    EXPECT_EQ(server.Requests()[2],
               "sendscore?gameCode=G&boardName=B&userID=" + engine::Http::UrlEncode(heroKey) + "&score=340");
     EXPECT_EQ(prefs.GetString(RankDataManager::kEntryKeyKey), heroKey);
     EXPECT_EQ(manager->GetMyRank(), 12);
@@ -298,8 +303,8 @@ TEST_F(RankDataManagerTest, TheRunScoreWaitsForTheServerAndARenameMovesTheEntry)
     server.Answer("1");
     profile->SetNickName("Champion");
     StepUntil([&] { return prefs.GetString(RankDataManager::kEntryKeyKey) != heroKey; });
-    ASSERT_EQ(server.RequestCount(), 3u);
-    EXPECT_EQ(server.Requests()[2],
+    ASSERT_EQ(server.RequestCount(), 4u);
+    EXPECT_EQ(server.Requests()[3],
               "changeNickName?gameCode=G&boardName=B&userIDPrev=" + engine::Http::UrlEncode(heroKey) +
                   "&userIDNew=" + engine::Http::UrlEncode(profile->GetFullUserKey()));
     EXPECT_EQ(prefs.GetString(RankDataManager::kEntryKeyKey), profile->GetFullUserKey());

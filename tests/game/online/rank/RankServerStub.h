@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ public:
         std::lock_guard lock(mutex);
         script.push_back(std::move(body));
     }
+    // Answers the next request for PATH ("getrankpage", ...) before the general script.
+    void AnswerFor(const std::string& path, std::optional<std::string> body) {
+        std::lock_guard lock(mutex);
+        byPath[path].push_back(std::move(body));
+    }
     void AnswerRest(std::optional<std::string> body) {
         std::lock_guard lock(mutex);
         rest = std::move(body);
@@ -65,7 +71,11 @@ private:
             {
                 std::lock_guard lock(mutex);
                 requests.push_back(request);
-                if (!script.empty()) {
+                auto own = byPath.find(request.substr(0, request.find('?')));
+                if (own != byPath.end() && !own->second.empty()) {
+                    body = own->second.front();
+                    own->second.pop_front();
+                } else if (!script.empty()) {
                     body = script.front();
                     script.pop_front();
                 } else {
@@ -109,6 +119,7 @@ private:
     std::thread thread;
     mutable std::mutex mutex;
     std::deque<std::optional<std::string>> script;
+    std::map<std::string, std::deque<std::optional<std::string>>> byPath;
     std::optional<std::string> rest;
     std::vector<std::string> requests;
 };
