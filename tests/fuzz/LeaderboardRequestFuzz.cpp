@@ -22,7 +22,8 @@ std::string Encode(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace leaderboard;
     static SqliteStore store(":memory:");
-    static LeaderboardService service(store, ServiceConfig{{"arena"}, 3, 2147483647, {}},
+    static LeaderboardService service(store,
+                                      ServiceConfig{.gameCodes = {"arena"}, .pageSize = 3, .maxPages = 4},
                                       [](const std::string&) {});
     static const char* const kRequests[] = {"checkUserKey", "sendscore",      "getmyrank",
                                             "getrankpage",  "changeNickName", "getcurrentseasoninfo",
