@@ -19,13 +19,23 @@ CREATE TABLE IF NOT EXISTS entries (
     PRIMARY KEY (game, board, user)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS entries_by_score ON entries (game, board, score DESC, user DESC);
-CREATE TABLE IF NOT EXISTS boards (
+CREATE TABLE IF NOT EXISTS seasons (game TEXT PRIMARY KEY, season INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS user_keys (game TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (game, key)) WITHOUT ROWID;
+)sql";
+
+// The counts kept beside the entries. A file written by an older layout gets them rebuilt from
+// its entries, which are the record; the counts are only a faster way to read it.
+constexpr int kSchemaVersion = 3;
+constexpr const char* kDerived = R"sql(
+DROP TABLE IF EXISTS boards;
+DROP TABLE IF EXISTS score_counts;
+CREATE TABLE boards (
     game TEXT NOT NULL,
     board TEXT NOT NULL,
     players INTEGER NOT NULL,
     PRIMARY KEY (game, board)
 ) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS score_counts (
+CREATE TABLE score_counts (
     game TEXT NOT NULL,
     board TEXT NOT NULL,
     level INTEGER NOT NULL,
@@ -33,8 +43,11 @@ CREATE TABLE IF NOT EXISTS score_counts (
     players INTEGER NOT NULL,
     PRIMARY KEY (game, board, level, slot)
 ) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS seasons (game TEXT PRIMARY KEY, season INTEGER NOT NULL) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS user_keys (game TEXT NOT NULL, key TEXT NOT NULL, PRIMARY KEY (game, key)) WITHOUT ROWID;
+INSERT INTO boards SELECT game, board, count(*) FROM entries GROUP BY game, board;
+INSERT INTO score_counts SELECT game, board, 1, score >> 8, count(*) FROM entries GROUP BY 1, 2, 4;
+INSERT INTO score_counts SELECT game, board, 2, score >> 14, count(*) FROM entries GROUP BY 1, 2, 4;
+INSERT INTO score_counts SELECT game, board, 3, score >> 20, count(*) FROM entries GROUP BY 1, 2, 4;
+INSERT INTO score_counts SELECT game, board, 4, score >> 26, count(*) FROM entries GROUP BY 1, 2, 4;
 )sql";
 
 }  // namespace
@@ -135,6 +148,11 @@ public:
         }
     }
 
+    int64_t Version() {
+        auto q = Prepare("PRAGMA user_version");
+        return q.Step() ? q.Int(0) : 0;
+    }
+
     sqlite3* db = nullptr;
 
 private:
@@ -169,6 +187,13 @@ private:
 SqliteStore::SqliteStore(std::string p) : path(std::move(p)) {
     auto conn = Open();
     conn->Exec(kSchema);
+    conn->Transaction([&] {
+        if (conn->Version() < kSchemaVersion) {
+            conn->Exec(kDerived);
+            conn->Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+        }
+        return 0;
+    });
     idle.push_back(std::move(conn));
 }
 
@@ -182,20 +207,18 @@ namespace {
 
 constexpr const char* kSelectScore = "SELECT score FROM entries WHERE game = ?1 AND board = ?2 AND user = ?3";
 // Counting the players above a score row by row costs as much as the rank is deep (half a second
-// at the bottom of a million-player board), so players are also counted per score range at two
-// widths: slots of 2^12 scores and of 2^20. A rank then adds at most 2^11 wide slots, 2^8 narrow
-// ones and the entries of one narrow slot.
-constexpr int kNarrowShift = 12;
-constexpr int kWideShift = 20;
+// at the bottom of a million-player board), so players are also counted per score range, at four
+// widths: 2^8, 2^14, 2^20 and 2^26 scores (levels 1 to 4). A rank adds the widest ranges above the
+// score, then at each narrower width the ranges above it inside the same wider one (at most 64),
+// then the entries above it in its own narrowest range (at most 256 scores apart).
+constexpr int kLevelShifts[] = {8, 14, 20, 26};
+constexpr int kLevels = 4;
 constexpr const char* kCountSlot =
     "INSERT INTO score_counts (game, board, level, slot, players) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT (game, board, level, slot) DO UPDATE SET players = players + excluded.players";
-constexpr const char* kSumWide =
-    "SELECT coalesce(sum(players), 0) FROM score_counts WHERE game = ?1 AND board = ?2 AND level = 2 AND "
-    "slot > ?3";
-constexpr const char* kSumNarrow =
-    "SELECT coalesce(sum(players), 0) FROM score_counts WHERE game = ?1 AND board = ?2 AND level = 1 "
-    "AND slot > ?3 AND slot < ?4";
+constexpr const char* kSumSlots =
+    "SELECT coalesce(sum(players), 0) FROM score_counts WHERE game = ?1 AND board = ?2 AND level = ?3 "
+    "AND slot > ?4 AND slot < ?5";
 constexpr const char* kCountInSlot =
     "SELECT count(*) FROM entries WHERE game = ?1 AND board = ?2 AND score > ?3 AND score < ?4";
 constexpr const char* kInsertEntry = "INSERT INTO entries (game, board, user, score) VALUES (?1, ?2, ?3, ?4)";
@@ -207,9 +230,9 @@ constexpr const char* kCountPlayer =
 
 void CountScore(SqliteStore::Connection& conn, const std::string& game, const std::string& board,
                 int64_t score, int64_t delta) {
-    for (auto [level, shift] : {std::pair<int64_t, int>{1, kNarrowShift}, {2, kWideShift}}) {
+    for (int level = 0; level < kLevels; ++level) {
         auto q = conn.Prepare(kCountSlot);
-        q.Bind(game).Bind(board).Bind(level).Bind(score >> shift).Bind(delta);
+        q.Bind(game).Bind(board).Bind(int64_t{level + 1}).Bind(score >> kLevelShifts[level]).Bind(delta);
         q.Step();
     }
 }
@@ -217,21 +240,19 @@ void CountScore(SqliteStore::Connection& conn, const std::string& game, const st
 int64_t CountAbove(SqliteStore::Connection& conn, const std::string& game, const std::string& board,
                    int64_t score) {
     int64_t above = 0;
-    {
-        auto q = conn.Prepare(kSumWide);
-        q.Bind(game).Bind(board).Bind(score >> kWideShift);
-        q.Step();
-        above += q.Int(0);
-    }
-    {
-        auto q = conn.Prepare(kSumNarrow);
-        q.Bind(game).Bind(board).Bind(score >> kNarrowShift);
-        q.Bind(((score >> kWideShift) + 1) << (kWideShift - kNarrowShift));
+    for (int level = kLevels - 1; level >= 0; --level) {
+        int shift = kLevelShifts[level];
+        // The end of the wider range this one sits in; the widest level has none.
+        int64_t end = level + 1 < kLevels
+                          ? ((score >> kLevelShifts[level + 1]) + 1) << (kLevelShifts[level + 1] - shift)
+                          : INT64_MAX;
+        auto q = conn.Prepare(kSumSlots);
+        q.Bind(game).Bind(board).Bind(int64_t{level + 1}).Bind(score >> shift).Bind(end);
         q.Step();
         above += q.Int(0);
     }
     auto q = conn.Prepare(kCountInSlot);
-    q.Bind(game).Bind(board).Bind(score).Bind(((score >> kNarrowShift) + 1) << kNarrowShift);
+    q.Bind(game).Bind(board).Bind(score).Bind(((score >> kLevelShifts[0]) + 1) << kLevelShifts[0]);
     q.Step();
     return above + q.Int(0);
 }
