@@ -21,6 +21,8 @@ namespace {
 constexpr int kMaxDimension = 4096;
 // A stream whose packets keep failing to decode is broken, not just damaged in one place.
 constexpr int kMaxBadPackets = 32;
+// Frames up to this many pixels are decoded on the calling thread alone.
+constexpr long kOneThreadPixels = 640L * 480;
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -88,10 +90,12 @@ bool FfmpegDecoder::Open(const std::string& path, const Limits& limits, std::str
     codec = avcodec_alloc_context3(decoderCodec);
     if (!codec || avcodec_parameters_to_context(codec, s->codecpar) < 0)
         return error = "cannot set up the video decoder", false;
-    // The second thread takes slices of a frame, not frames of their own: frame threads hand every
+    // A second thread takes slices of a frame, not frames of their own: frame threads hand every
     // packet across and back, which costs milliseconds at each open and rewind of a video as short
-    // as a banner, for no gain at banner sizes.
-    codec->thread_count = 2;
+    // as a banner. Below about a VGA frame one thread decodes faster than two, since starting the
+    // second costs more than it saves.
+    const bool bigFrames = static_cast<long>(codec->width) * codec->height > kOneThreadPixels;
+    codec->thread_count = bigFrames ? 2 : 1;
     codec->thread_type = FF_THREAD_SLICE;
     if ((r = avcodec_open2(codec, decoderCodec, nullptr)) < 0)
         return error = "cannot open the video decoder: " + AvError(r), false;
