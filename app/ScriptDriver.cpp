@@ -32,6 +32,7 @@
 #include "game/match/GamePlayManager.h"
 #include "game/match/MatchReadout.h"
 #include "game/profile/UserDataManager.h"
+#include "game/services/LocalStore.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ private:
                 else
                     return Fail("nickname: no profile is loaded");
                 return -1;
+            case ScriptVerb::store:
+                return Store(a);
             case ScriptVerb::quit:
                 engine::Application::Quit();
                 return 0;
@@ -174,6 +177,23 @@ private:
     }
 
     // Starts step STEP of stage STAGE as a new run, from wherever the game is (the lobby too).
+    // The local store: answers the purchase at its confirm dialog (or the next one), completes a
+    // purchase outside the game, or reports the last completed purchase again.
+    int Store(const std::vector<std::string>& a) {
+        LocalStore& store = LocalStore::Get();
+        if (a[0] == "background") {
+            if (!store.CompleteOutside(a[1]))
+                return Fail("store background: the store sells no '" + a[1] + "'");
+        } else if (a[0] == "repeat") {
+            if (!store.ReportAgain()) return Fail("store repeat: no purchase has completed yet");
+        } else {
+            store.AnswerPurchase(a[0] == "complete" ? LocalStore::Answer::complete
+                                 : a[0] == "cancel" ? LocalStore::Answer::cancel
+                                                    : LocalStore::Answer::fail);
+        }
+        return -1;
+    }
+
     int StartMatch(int stage, int step) {
         GamePlayManager* match = GamePlayManager::instance();
         if (!match) return Fail("match start: no match manager in the loaded scenes");

@@ -168,6 +168,16 @@ const VerbSpec kVerbs[] = {
      [](const ScriptCommand& c) -> std::string {
          return c.rest.empty() || c.rest.size() > 64 ? "usage: nickname NAME" : "";
      }},
+    {"store", ScriptVerb::store, 0,
+     [](const ScriptCommand& c) -> std::string {
+         const auto& a = c.args;
+         bool answer = Count(c, 1, 1) && (a[0] == "complete" || a[0] == "cancel" || a[0] == "fail");
+         bool outside = Count(c, 2, 2) && a[0] == "background";
+         bool repeat = Count(c, 1, 1) && a[0] == "repeat";
+         return answer || outside || repeat
+                    ? ""
+                    : "usage: store complete|cancel|fail, store background PRODUCT, store repeat";
+     }},
     {"quit", ScriptVerb::quit, 0,
      [](const ScriptCommand& c) -> std::string { return c.args.empty() ? "" : "usage: quit"; }},
 };

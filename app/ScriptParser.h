@@ -23,6 +23,7 @@ enum class ScriptVerb {
     ad,
     profile,
     nickname,
+    store,
     quit
 };
 

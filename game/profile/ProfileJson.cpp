@@ -92,6 +92,8 @@ std::string Write(const UserData& d) {
     j["chestOpenStep"] = d.chestOpenStep;
     j["chestOpenRemainTime"] = d.chestOpenRemainTime;
     j["useGoldCoupon"] = d.useGoldCoupon;
+    // Only once something was bought, so every other profile keeps the text it always had.
+    if (!d.purchaseIdList.empty()) j["purchaseIdList"] = d.purchaseIdList;
     return Dump(j);
 }
 
@@ -143,6 +145,9 @@ std::optional<UserData> ReadUserData(const std::string& text) {
     Get(j, "chestOpenStep", d.chestOpenStep);
     Get(j, "chestOpenRemainTime", d.chestOpenRemainTime);
     Get(j, "useGoldCoupon", d.useGoldCoupon);
+    if (auto it = j.find("purchaseIdList"); it != j.end() && it->is_array())
+        for (const Json& id : *it)
+            if (id.is_string()) d.purchaseIdList.push_back(id.get<std::string>());
     return d;
 }
 

@@ -49,6 +49,7 @@ struct UserData {
     int chestOpenStep = 1;        // position in the chest sequence
     int chestOpenRemainTime = 0;  // clock seconds from which the current chest's wait counts
     int useGoldCoupon = 0;
+    std::vector<std::string> purchaseIdList;  // store receipts whose gold has been credited
 
     bool operator==(const UserData&) const = default;
 };

@@ -80,6 +80,8 @@ public:
     // Waits up to WAITMS for the store to take every save still waiting (a tool that exits right
     // after a change); true when none is left.
     bool FlushSaves(int waitMs = ProfileWriter::kExitWaitMs) { return writer.Flush(waitMs); }
+    // True when the profile as it is now has reached the store.
+    bool IsProfileSaved() const { return keys && profileNotSaved.empty() && !writer.HasUnsaved(); }
 
     // ---- profile rules ----
     int GetGold() const;
@@ -142,6 +144,12 @@ public:
     void UpdateChangeNickName();
     void UpdateGoldCoupon();
     int GetGoldCoupon() const { return userData.useGoldCoupon; }
+
+    // ---- store purchases ----
+    bool IsPurchaseCredited(const std::string& transactionId) const;
+    // Adds GOLD and records TRANSACTIONID as credited, in one save; nothing for a receipt
+    // already credited. Returns the new gold.
+    int CreditPurchase(const std::string& transactionId, int gold);
 
     // ---- user keys ----
     // SN in base 34 over "ABCDEFGHIJKLMNPQRSTUVWXYZ123456789", left-padded with '0' to FILLCOUNT.

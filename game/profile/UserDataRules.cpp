@@ -36,6 +36,19 @@ int UserDataManager::AddGold(int amount) {
     return GetGold();
 }
 
+bool UserDataManager::IsPurchaseCredited(const std::string& transactionId) const {
+    const auto& ids = userData.purchaseIdList;
+    return std::find(ids.begin(), ids.end(), transactionId) != ids.end();
+}
+
+int UserDataManager::CreditPurchase(const std::string& transactionId, int gold) {
+    if (IsPurchaseCredited(transactionId)) return GetGold();
+    userData.purchaseIdList.push_back(transactionId);
+    Cell(userData.goldList).value += gold;
+    Save();
+    return GetGold();
+}
+
 int UserDataManager::AddKey(int amount) {
     Cell(userData.keyList).value += amount;
     Save();

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "game/ui/UIGoldGem.h"
 #include "game/ui/UIUserLv.h"
 
@@ -14,4 +15,9 @@ public:
 
     engine::Ref<UIGoldGem> UI_GoldGem;
     engine::Ref<UIUserLv> LvExp;
+    // The "+" beside the gold counter: opens the gold shop.
+    engine::Ref<engine::ui::Button> buttonShop;
+
+    void Awake() override;
+    void OnShop();
 };

@@ -43,9 +43,6 @@ const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_Ches
 const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) {
     RegisterPopupFields<UIPopup_ShopCard>(f);
 });
-const engine::Registration<UIPopup_Shop> regUIPopup_Shop("UIPopup_Shop", [](auto& f) {
-    RegisterPopupFields<UIPopup_Shop>(f);
-});
 const engine::Registration<UIPopup_LevelUpCharacter> regUIPopup_LevelUpCharacter(
     "UIPopup_LevelUpCharacter", [](auto& f) { RegisterPopupFields<UIPopup_LevelUpCharacter>(f); });
 const engine::Registration<UIPopup_GemRestore> regUIPopup_GemRestore("UIPopup_GemRestore", [](auto& f) {

@@ -86,6 +86,11 @@ TEST(ScriptParserTest, RefusesTheFirstBadLine) {
         // A number is the whole word: nothing after a NUL byte hides behind it.
         {"step 5\0junk"s, 1, "bad line 'step 5\0junk': usage: step N (N frames, N >= 0)"s},
         {"quit now", 1, "bad line 'quit now': usage: quit"},
+        {"store buy", 1,
+         "bad line 'store buy': usage: store complete|cancel|fail, store background PRODUCT, store repeat"},
+        {"store background", 1,
+         "bad line 'store background': usage: store complete|cancel|fail, store background PRODUCT, store "
+         "repeat"},
     };
     for (const Case& c : cases) {
         ScriptParser::Error error;
