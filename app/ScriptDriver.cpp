@@ -33,6 +33,8 @@
 #include "game/match/MatchReadout.h"
 #include "game/profile/UserDataManager.h"
 #include "game/services/LocalStore.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPopupManager.h"
 
 namespace {
 
@@ -145,6 +147,8 @@ private:
                 return -1;
             case ScriptVerb::store:
                 return Store(a);
+            case ScriptVerb::popup:
+                return OpenPopup(a[1]);
             case ScriptVerb::quit:
                 engine::Application::Quit();
                 return 0;
@@ -213,6 +217,16 @@ private:
         if (!engine::ui::UIReadout::Matches(expected, *actual))
             return Fail("expect profile " + field + ": expected '" + expected + "', got '" + *actual + "'");
         return -1;
+    }
+
+    // Opens the popup of slot NAME through the popup layer, as the game's own buttons do.
+    int OpenPopup(const std::string& name) {
+        UIManager* ui = UIManager::instance();
+        UIPopupManager* popups = ui ? ui->GetPopup() : nullptr;
+        if (!popups) return Fail("popup open: no popup layer in the loaded scenes");
+        if (!popups->OpenPopupByName(name))
+            return Fail("popup open: no popup '" + name + "' that opens without arguments");
+        return Frames(1);
     }
 
     int ExpectMatch(const std::string& field, const std::string& rawValue) {

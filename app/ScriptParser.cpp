@@ -178,6 +178,10 @@ const VerbSpec kVerbs[] = {
                     ? ""
                     : "usage: store complete|cancel|fail, store background PRODUCT, store repeat";
      }},
+    {"popup", ScriptVerb::popup, 0,
+     [](const ScriptCommand& c) -> std::string {
+         return Count(c, 2, 2) && c.args[0] == "open" ? "" : "usage: popup open NAME";
+     }},
     {"quit", ScriptVerb::quit, 0,
      [](const ScriptCommand& c) -> std::string { return c.args.empty() ? "" : "usage: quit"; }},
 };

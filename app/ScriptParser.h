@@ -24,6 +24,7 @@ enum class ScriptVerb {
     profile,
     nickname,
     store,
+    popup,
     quit
 };
 

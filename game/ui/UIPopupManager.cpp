@@ -193,6 +193,25 @@ void UIPopupManager::OpenPopup_ChangeNickName() {
 void UIPopupManager::OpenPopup_Rate() {
     OpenSlot<UIPopup_Rate>(Popup_Rate, [](auto&) {});
 }
+
+bool UIPopupManager::OpenPopupByName(const std::string& name) {
+    const std::pair<const char*, void (UIPopupManager::*)()> openers[] = {
+        {"Pop_StageSelect", &UIPopupManager::OpenPopup_SelectStage},
+        {"Pop_Rank", &UIPopupManager::OpenPopup_Ranking},
+        {"Pop_ChangeNickName", &UIPopupManager::OpenPopup_ChangeNickName},
+        {"Popup_Rate", &UIPopupManager::OpenPopup_Rate},
+        {"Popup_ShopCard", &UIPopupManager::OpenPopup_ShopCard},
+        {"Popup_Setting", &UIPopupManager::OpenPopup_Setting},
+        {"Popup_Shop", &UIPopupManager::OpenPopup_Shop},
+        {"Popup_CharacterLvUpInfo", &UIPopupManager::OpenPopup_CharacterLvUpInfo},
+    };
+    for (const auto& [slot, open] : openers)
+        if (name == slot) {
+            (this->*open)();
+            return true;
+        }
+    return false;
+}
 void UIPopupManager::OpenPopup_ChestOpen(const FindChestList& reward) {
     OpenSlot<UIPopup_ChestOpen>(Popup_ChestOpen, [&](auto& p) { p.Open(reward); });
 }

@@ -47,6 +47,10 @@ public:
     // Calls CALLBACK after TIME seconds.
     void ShowWait(float time, std::function<void()> callback);
 
+    // Opens the popup of slot NAME ("Popup_Rate", "Pop_ChangeNickName", ...) as its own opener
+    // does; only the popups that open without arguments. False for any other name.
+    bool OpenPopupByName(const std::string& name);
+
     bool IsOpen(const engine::Node* popup) const;
     engine::Node* TopPopup() const;
 

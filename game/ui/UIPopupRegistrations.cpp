@@ -1,13 +1,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupStageNextStep.h"
-#include "game/ui/UIPopup_ChangeNickName.h"
 #include "game/ui/UIPopup_ChestOpen.h"
 #include "game/ui/UIPopup_GemRestore.h"
 #include "game/ui/UIPopup_LevelUp.h"
 #include "game/ui/UIPopup_LevelUpCharacter.h"
 #include "game/ui/UIPopup_Notice.h"
-#include "game/ui/UIPopup_Rate.h"
 #include "game/ui/UIPopup_Respawn.h"
 #include "game/ui/UIPopup_RewardAds.h"
 #include "game/ui/UIPopup_Shop.h"
@@ -31,11 +29,6 @@ const engine::Registration<UIPopupGameResult> regUIPopupGameResult("UIPopupGameR
 });
 const engine::Registration<UIPopup_LevelUp> regUIPopup_LevelUp("UIPopup_LevelUp", [](auto& f) {
     RegisterPopupFields<UIPopup_LevelUp>(f);
-});
-const engine::Registration<UIPopup_ChangeNickName> regUIPopup_ChangeNickName(
-    "UIPopup_ChangeNickName", [](auto& f) { RegisterPopupFields<UIPopup_ChangeNickName>(f); });
-const engine::Registration<UIPopup_Rate> regUIPopup_Rate("UIPopup_Rate", [](auto& f) {
-    RegisterPopupFields<UIPopup_Rate>(f);
 });
 const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_ChestOpen", [](auto& f) {
     RegisterPopupFields<UIPopup_ChestOpen>(f);
