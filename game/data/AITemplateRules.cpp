@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 
 #include "engine/core/Content.h"
 #include "engine/core/Json.h"
 #include "game/data/CSVReader.h"
+#include "game/data/TableValue.h"
 
 namespace AITemplateRules {
 namespace {
@@ -66,6 +67,33 @@ std::vector<fs::path> JsonFiles(const fs::path& dir) {
     return files;
 }
 
+// Every value of the member KEY written in TEXT ("KEY": value), where it stands, and the value
+// when it is a whole number that fits an int.
+struct NumberAt {
+    size_t offset = 0;
+    std::optional<int> value;
+};
+std::vector<NumberAt> NumbersOf(const std::string& text, const std::string& key) {
+    std::vector<NumberAt> found;
+    const std::string quoted = "\"" + key + "\"";
+    auto skipSpace = [&](size_t i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+        return i;
+    };
+    for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + quoted.size())) {
+        size_t i = skipSpace(at + quoted.size());
+        if (i >= text.size() || text[i] != ':') continue;
+        i = skipSpace(i + 1);
+        size_t end = i;
+        while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']' &&
+               text[end] != '\n')
+            ++end;
+        found.push_back({i, ParseTableInt(std::string_view(text).substr(i, end - i))});
+    }
+    return found;
+}
+
 struct BrainList {
     std::string column;  // the number that picks an entry: "AIIndex" or "AINo"
     std::string name;    // "AIPlayerList"
@@ -117,7 +145,6 @@ void Check(TableCheckSession& c) {
 
     // NPC fighters: every AINo written in a template or scene.
     const BrainList& npcs = lists[1];
-    const std::regex aiNo("\"AINo\"\\s*:\\s*(-?[0-9]+)");
     std::map<int, int> npcsUsing;
     std::vector<fs::path> files = JsonFiles(root / "templates");
     for (const fs::path& file : JsonFiles(root / "scenes")) files.push_back(file);
@@ -125,11 +152,16 @@ void Check(TableCheckSession& c) {
         auto body = engine::ReadFile(file);
         if (!body) continue;
         const std::string name = fs::relative(file, root).generic_string();
-        for (std::sregex_iterator it(body->begin(), body->end(), aiNo), end; it != end; ++it) {
-            const int no = std::stoi((*it)[1].str());
+        for (const NumberAt& found : NumbersOf(*body, "AINo")) {
+            Position at = PositionOf(*body, found.offset);
+            if (!found.value) {
+                c.problems.push_back(
+                    {name, at.line, at.column, "AINo: not a whole number the game can read"});
+                continue;
+            }
+            const int no = *found.value;
             ++npcsUsing[no];
             if (no >= 1 && no <= static_cast<int>(npcs.entries.size())) continue;
-            Position at = PositionOf(*body, static_cast<size_t>(it->position(1)));
             c.problems.push_back({name, at.line, at.column,
                                   "AINo " + std::to_string(no) + ": no AI template; " + kScene + " lists " +
                                       std::to_string(npcs.entries.size()) +

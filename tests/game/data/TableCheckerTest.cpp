@@ -202,6 +202,9 @@ TEST_F(TableCheckerTest, ContentRulesNameTheRowToFix) {
          {{"templates/stages/Arena_Test.json", "\"AINo\": 1", "\"AINo\": 2"}},
          {"templates/stages/Arena_Test.json:2:62: AINo 2: no AI template; scenes/main.json lists 1 NPC "
           "brains"}},
+        {"NPC brain number too large to read",
+         {{"templates/stages/Arena_Test.json", "\"AINo\": 1", "\"AINo\": 99999999999"}},
+         {"templates/stages/Arena_Test.json:2:62: AINo: not a whole number the game can read"}},
         {"listed brain without its template",
          {{"templates/ai/AI_Fast.json", "", "", true}},
          {"scenes/main.json:2:31: AIConfig.AIPlayerList entry 2 'AI_Fast': no such template under templates/ "
