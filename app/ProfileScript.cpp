@@ -4,6 +4,8 @@
 
 #include "ScriptParser.h"
 #include "game/profile/UserDataManager.h"
+#include "game/ui/UIMain.h"
+#include "game/ui/UIMainChestBox.h"
 #include "game/ui/UIManager.h"
 
 namespace ProfileScript {
@@ -22,6 +24,19 @@ std::string Apply(const std::vector<std::string>& args) {
         if (UIManager* ui = UIManager::instance())
             if (UIGlobal* header = ui->GetGlobalUI())
                 if (UIGoldGem* counter = header->GetGoldGem()) counter->SetGold(profile->GetGold());
+        return "";
+    }
+    if (args[0] == "keys") {
+        int keys = *ScriptParser::Integer(args[1]);
+        int now = profile->GetKey();
+        if (keys > now)
+            profile->AddKey(keys - now);
+        else
+            profile->UseKey(now - keys);
+        // The lobby's chest box shows whether the chest can now be opened.
+        if (UIManager* ui = UIManager::instance())
+            if (UIMain* lobby = ui->GetMainUI())
+                if (lobby->chestBox) lobby->chestBox->SetInfo();
         return "";
     }
     int no = *ScriptParser::Integer(args[1]);

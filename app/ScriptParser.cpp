@@ -160,9 +160,9 @@ const VerbSpec kVerbs[] = {
              auto n = a.size() > i ? ScriptParser::Integer(a[i]) : std::nullopt;
              return n && *n >= lo && *n <= 100000000;
          };
-         bool ok = (a.size() == 2 && a[0] == "gold" && amount(1, 0)) ||
+         bool ok = (a.size() == 2 && (a[0] == "gold" || a[0] == "keys") && amount(1, 0)) ||
                    (a.size() == 3 && a[0] == "cards" && amount(1, 1) && amount(2, 0));
-         return ok ? "" : "usage: profile gold N, or profile cards FIGHTER N";
+         return ok ? "" : "usage: profile gold N, profile keys N, or profile cards FIGHTER N";
      }},
     {"nickname", ScriptVerb::nickname, 1,
      [](const ScriptCommand& c) -> std::string {

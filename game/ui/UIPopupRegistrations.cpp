@@ -30,9 +30,6 @@ const engine::Registration<UIPopupGameResult> regUIPopupGameResult("UIPopupGameR
 const engine::Registration<UIPopup_LevelUp> regUIPopup_LevelUp("UIPopup_LevelUp", [](auto& f) {
     RegisterPopupFields<UIPopup_LevelUp>(f);
 });
-const engine::Registration<UIPopup_ChestOpen> regUIPopup_ChestOpen("UIPopup_ChestOpen", [](auto& f) {
-    RegisterPopupFields<UIPopup_ChestOpen>(f);
-});
 const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) {
     RegisterPopupFields<UIPopup_ShopCard>(f);
 });

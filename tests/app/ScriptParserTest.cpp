@@ -50,14 +50,16 @@ TEST(ScriptParserTest, AdCommandsTakeAnOutcomeOrABehaviourWithAnOptionalNetwork)
 
 TEST(ScriptParserTest, ProfileCommandsSetGoldOrAddCardsToAFighter) {
     ScriptParser::Error error;
-    auto commands = ScriptParser::Parse("profile gold 0\nprofile gold 5000\nprofile cards 2 30\n", error);
+    auto commands =
+        ScriptParser::Parse("profile gold 0\nprofile gold 5000\nprofile cards 2 30\nprofile keys 3\n", error);
     ASSERT_TRUE(commands) << error.message;
-    EXPECT_EQ(commands->size(), 3u);
+    EXPECT_EQ(commands->size(), 4u);
     for (const char* bad :
          {"profile", "profile gold", "profile gold -1", "profile gold x", "profile gold 1 2",
-          "profile cards 2", "profile cards 0 5", "profile cards 2 -3", "profile keys 3"}) {
+          "profile cards 2", "profile cards 0 5", "profile cards 2 -3", "profile keys", "profile keys -3"}) {
         EXPECT_FALSE(ScriptParser::Parse(bad, error)) << bad;
-        EXPECT_NE(error.message.find("usage: profile gold N, or profile cards FIGHTER N"), std::string::npos)
+        EXPECT_NE(error.message.find("usage: profile gold N, profile keys N, or profile cards FIGHTER N"),
+                  std::string::npos)
             << bad;
     }
 }
