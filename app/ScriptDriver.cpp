@@ -27,6 +27,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIReadout.h"
+#include "game/combat/PlayCharacter.h"
 #include "game/data/TableManager.h"
 #include "game/match/AutoPlay.h"
 #include "game/match/GamePlayManager.h"
@@ -132,6 +133,11 @@ private:
                 engine::Dialog::QueueAnswer(a[0] == "yes");
                 return -1;
             case ScriptVerb::match:
+                if (a[0] == "kill") {
+                    int killer = a.size() == 3 ? *ScriptParser::Integer(a[2]) : -1;
+                    return a[1] == "rivals" ? KillRivals(killer)
+                                            : KillFighter(*ScriptParser::Integer(a[1]), killer);
+                }
                 return StartMatch(*ScriptParser::Integer(a[1]), *ScriptParser::Integer(a[2]));
             case ScriptVerb::ad:
                 return Ad(a);
@@ -226,6 +232,30 @@ private:
         if (!popups) return Fail("popup open: no popup layer in the loaded scenes");
         if (!popups->OpenPopupByName(name))
             return Fail("popup open: no popup '" + name + "' that opens without arguments");
+        return Frames(1);
+    }
+
+    // Fighter N falls to one blow from KILLER (-1: the battle area), as a death in play does.
+    int KillFighter(int number, int killer) {
+        GamePlayManager* match = GamePlayManager::instance();
+        if (!match) return Fail("match kill: no match manager in the loaded scenes");
+        for (const auto& ref : match->characterListLive)
+            if (PlayCharacter* fighter = ref.get(); fighter && fighter->GetPlayerIndex() == number) {
+                fighter->Attacked(killer, 1e9f, false);
+                return Frames(1);
+            }
+        return Fail("match kill: no living fighter numbered " + std::to_string(number));
+    }
+
+    // Every living fighter but the player falls in this one frame, so late rivals have no time
+    // to enter: the step ends cleared.
+    int KillRivals(int killer) {
+        GamePlayManager* match = GamePlayManager::instance();
+        if (!match) return Fail("match kill: no match manager in the loaded scenes");
+        std::vector<engine::Ref<PlayCharacter>> live = match->characterListLive;
+        for (const auto& ref : live)
+            if (PlayCharacter* fighter = ref.get(); fighter && fighter->GetPlayerIndex() != 0)
+                fighter->Attacked(killer, 1e9f, false);
         return Frames(1);
     }
 

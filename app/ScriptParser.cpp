@@ -132,8 +132,15 @@ const VerbSpec kVerbs[] = {
              auto n = ScriptParser::Integer(v);
              return n && *n >= 1 && *n <= 1000;
          };
-         bool ok = Count(c, 3, 3) && c.args[0] == "start" && positive(c.args[1]) && positive(c.args[2]);
-         return ok ? "" : "usage: match start STAGE STEP";
+         auto fighter = [](const std::string& v, int lowest) {
+             auto n = ScriptParser::Integer(v);
+             return n && *n >= lowest && *n <= 1000;
+         };
+         bool start = Count(c, 3, 3) && c.args[0] == "start" && positive(c.args[1]) && positive(c.args[2]);
+         bool kill = Count(c, 2, 3) && c.args[0] == "kill" &&
+                     (c.args[1] == "rivals" || fighter(c.args[1], 0)) &&
+                     (c.args.size() == 2 || fighter(c.args[2], -1));
+         return start || kill ? "" : "usage: match start STAGE STEP, or match kill N|rivals [KILLER]";
      }},
     {"ad", ScriptVerb::ad, 0,
      [](const ScriptCommand& c) -> std::string {

@@ -48,13 +48,27 @@ ui::Text* Label(Node* n, const std::string& text, float size, Color color) {
     return t;
 }
 
+// The overlay rides on the top-most canvas there is, drawn after everything on it, so it shares
+// that canvas's camera and scaling; with no canvas at all it brings its own.
+Node* Host() {
+    auto canvases = ui::Canvas::ActiveCanvases();
+    return canvases.empty() ? nullptr : &canvases.front()->node();
+}
+
 void Build() {
     Widgets& w = W();
-    Node* root = Node::Create("SponsoredVideo");
-    DontDestroyOnLoad(root);
-    root->AddComponent<ui::RectTransform>();
-    auto* canvas = root->AddComponent<ui::Canvas>();
-    canvas->sortingOrder = SponsoredVideoOverlay::kSortingOrder;
+    Node* host = Host();
+    Node* root = Node::Create("SponsoredVideo", host);
+    auto* rootRect = root->AddComponent<ui::RectTransform>();
+    if (host) {
+        rootRect->SetAnchors({0, 0}, {1, 1});
+        rootRect->SetSizeDelta({0, 0});
+        rootRect->SetAnchoredPosition({0, 0});
+    } else {
+        DontDestroyOnLoad(root);
+        auto* canvas = root->AddComponent<ui::Canvas>();
+        canvas->sortingOrder = SponsoredVideoOverlay::kSortingOrder;
+    }
 
     const Vec2 centre{0.5f, 0.5f};
     Node* cover = Widget("Cover", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -99,7 +113,13 @@ void Build() {
 void SponsoredVideoOverlay::Show(const std::string& network, bool rewarded, float seconds,
                                  std::function<void()> onClose) {
     Widgets& w = W();
+    // Rebuilt when its host went, or when a canvas has come up since it was built on its own.
+    if (w.root && !w.root->parent() && Host()) {
+        Destroy(w.root.get());
+        w.root.Reset();
+    }
     if (!w.root) Build();
+    w.root->SetAsLastSibling();
     w.onClose = std::move(onClose);
     w.title->text = "Sponsored video  (" + network + ")";
     w.root->SetActive(true);

@@ -15,7 +15,9 @@
 #include "game/match/StageList.h"
 #include "game/match/StageTown.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupManager.h"
+#include "game/ui/UIPopupStageNextStep.h"
 #include "game/ui/UIPopup_RewardAds.h"
 #include "game/ui/UIPopup_StageSelect.h"
 #include "game/ui/UISelectSkillInfo.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr int kSettleFrames = 30;
 // Game frames in the town after which autoplay goes on even if the walk to the gate got stuck.
 constexpr int kTownGiveUpFrames = 60 * 20;
+// Frames a popup's button (next step, exit) is waited for before autoplay presses on regardless.
+constexpr int kButtonGiveUpFrames = 60 * 15;
 
 struct State {
     bool enabled = false;
@@ -133,16 +137,30 @@ bool AutoPlay::Popups() {
     // The respawn offer is a rewarded video: it gives up by itself after its three seconds.
     if (top == popups->Popup_Respawn.get()) return true;
     if (++s.popupFrames < kSettleFrames) return true;
-    s.popup = nullptr;
+    // A popup whose button is not offered yet is waited for, though never forever.
+    auto offered = [&](const engine::Ref<engine::Node>& button) {
+        return !button || button->activeSelf() || s.popupFrames > kButtonGiveUpFrames;
+    };
 
-    GamePlayManager* match = GamePlayManager::instance();
+    if (top == popups->Pop_StageNextStep.get()) {
+        auto* next = top->GetComponent<UIPopupStageNextStep>();
+        if (next && !offered(next->buttonNext)) return true;
+        s.popup = nullptr;
+        if (next) next->OnNext();
+        return true;
+    }
+    if (top == popups->Pop_GameResult.get()) {
+        // Left once the pay-out has run and the exit button is offered; no doubled reward.
+        auto* result = top->GetComponent<UIPopupGameResult>();
+        if (result && !offered(result->buttonExit)) return true;
+        s.popup = nullptr;
+        if (result) result->ExitPlay();
+        return true;
+    }
+    s.popup = nullptr;
     if (top == popups->Popup_RewardAds.get()) {
         // The town's offers are rewarded videos too: declined.
-        std::function<void(int)> answer;
-        if (auto* offer = top->GetComponent<UIPopup_RewardAds>())
-            answer = std::exchange(offer->callbackResult, nullptr);
-        popups->ClosePopup(false);
-        if (answer) answer(-1);
+        if (auto* offer = top->GetComponent<UIPopup_RewardAds>()) offer->OnCancel();
     } else if (top == popups->Pop_StageSelect.get()) {
         // The campaign goes on: the profile's current stage, tapped as a player taps it.
         auto* select = top->GetComponent<UIPopup_StageSelect>();
@@ -153,14 +171,11 @@ bool AutoPlay::Popups() {
         } else {
             popups->ClosePopup(false);
         }
-    } else if (top == popups->Pop_StageNextStep.get()) {
-        popups->ClosePopup(false);
-        if (match) match->RunNextStep();
-    } else if (top == popups->Pop_GameResult.get()) {
-        popups->ClosePopup(false);
-        if (match) match->ExitPlay();
+    } else if (auto* popup = top->GetComponent<UIPopup>()) {
+        // Announcements (a grade up, a new fighter, a notice) are read and closed with their
+        // own close, so what waits on them follows.
+        popup->OnClosePopup();
     } else {
-        // Announcements (a grade up, a new fighter, a notice) are read and closed.
         popups->ClosePopup(false);
     }
     return true;

@@ -26,7 +26,10 @@
 #include "game/services/FBInit.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPlay.h"
+#include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupManager.h"
+#include "game/ui/UIPopupStageNextStep.h"
+#include "game/ui/UIPopup_Respawn.h"
 
 namespace {
 UIPlay* Hud() {
@@ -262,6 +265,7 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
             return skills ? skills->GetSkillType2(count) : std::vector<SkillType>{};
         };
     }
+    HookPopups();
     if (my && firstStepOfRun) {
         my->CreateCharacter(true);
         my->ResetCharacter(true);
@@ -439,6 +443,9 @@ void GamePlayManager::CheckRespawn() {
             if (UserDataManager* profile = UserDataManager::instance()) profile->UseKey(1);
             if (PlayCharacter* my = self->GetMyCharacter()) my->Respawn(true);
         } else {
+            // A failed video leaves the offer on screen; the step is lost all the same, so it
+            // goes rather than linger under the result.
+            if (UIPopupManager* p = Popups()) p->ClosePopup_Respawn();
             self->GameEnd(false);
         }
     };
@@ -649,6 +656,8 @@ void GamePlayManager::OfferTownAd(int kind, bool& offerOpen) {
     engine::Ref<GamePlayManager> self(this);
     auto answer = [self, kind](int result) {
         if (!self) return;
+        // A video that failed leaves the offer on screen for another try; it answers again.
+        if (result == 0) return;
         SetPauseFlag(true);
         if (PlayController* c = PlayController::instance()) c->SetEnable(true);
         PlayCharacter* my = self->GetMyCharacter();
@@ -688,6 +697,28 @@ engine::Routine GamePlayManager::StartNextStepAfter(float seconds) {
 }
 
 // --- Leaving, clearing, pausing
+
+void GamePlayManager::HookPopups() {
+    // The match popups sit below the match: their buttons reach up through these.
+    UIPopupManager* popups = Popups();
+    if (!popups) return;
+    engine::Ref<GamePlayManager> self(this);
+    if (popups->Popup_Respawn)
+        if (auto* respawn = popups->Popup_Respawn->GetComponent<UIPopup_Respawn>())
+            respawn->onAICharacterPause = [self](bool pause) {
+                if (self) self->SetAICharacterPause(pause);
+            };
+    if (popups->Pop_StageNextStep)
+        if (auto* next = popups->Pop_StageNextStep->GetComponent<UIPopupStageNextStep>())
+            next->onRunNextStep = [self] {
+                if (self) self->RunNextStep();
+            };
+    if (popups->Pop_GameResult)
+        if (auto* result = popups->Pop_GameResult->GetComponent<UIPopupGameResult>())
+            result->onExitPlay = [self] {
+                if (self) self->ExitPlay();
+            };
+}
 
 void GamePlayManager::ExitPlay() {
     if (startGameWaitCo) StopRoutine(startGameWaitCo);

@@ -128,6 +128,7 @@ private:
     void OfferTownAd(int kind, bool& offerOpen);
     StageInfo* CurrentStage() const;
     void CheckRespawn();
+    void HookPopups();
     void LoadTown();
     void ClearGameData();
     engine::Routine StartGameWait();

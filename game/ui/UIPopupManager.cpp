@@ -170,8 +170,11 @@ void UIPopupManager::OpenPopup_SelectStage() {
 void UIPopupManager::OpenPopup_CharacterSelect(int type, int selectCharacterNo) {
     OpenSlot<UIPopupCharacterSelect>(Pop_CharacterSelect, [&](auto& p) { p.Open(type, selectCharacterNo); });
 }
-void UIPopupManager::OpenPopup_StageNextStep(int currentStep, int) {
-    OpenSlot<UIPopupStageNextStep>(Pop_StageNextStep, [&](auto& p) { p.Open(currentStep); });
+void UIPopupManager::OpenPopup_StageNextStep(int currentStep, int maxStep) {
+    OpenSlot<UIPopupStageNextStep>(Pop_StageNextStep, [&](auto& p) {
+        p.SetStepCount(maxStep);
+        p.Open(currentStep);
+    });
 }
 void UIPopupManager::OpenPopup_GameResult(GameResultInfo info) {
     OpenSlot<UIPopupGameResult>(Pop_GameResult, [&](auto& p) { p.Open(info); });

@@ -1,18 +1,28 @@
 #pragma once
 #include <functional>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/UIPopup.h"
 
-// An offer to restore gems.
-// FIXME: placeholder. It shows an empty panel that its close button closes, and does no more than
-// the code below.
+// An offer to restore gems for a rewarded video. The answer: 1 after a watched video (the popup
+// closes), 0 when the video failed (the popup stays), -1 when declined.
 class UIPopup_GemRestore : public UIPopup {
 public:
-    void Open(int gemAmount, std::function<void(int)> callback) {
-        amount = gemAmount;
-        callbackResult = std::move(callback);
-    }
+    void Open(int gemAmount, std::function<void(int)> callback);
+    void OnOK();
+    void OnCancel();
+    void OnClosePopup() override;
 
+    engine::Ref<engine::ui::Text> gemAmount;
+    engine::Ref<engine::ui::Button> buttonOK;
+    engine::Ref<engine::ui::Button> buttonCancel;
     int amount = 0;
     std::function<void(int)> callbackResult;
+
+    void Awake() override;
+
+private:
+    void Answer(int result, bool close);
+    bool showingAds = false;
 };

@@ -1,30 +1,53 @@
 #pragma once
 #include <functional>
 
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/ui/UIPopup.h"
 
-// The respawn offer after the player's fighter died. The offer gives up by itself after three
-// seconds of game time (answer 0); closing the panel declines it (answer -1).
-// FIXME: placeholder panel: the wait gauge, the video button and its rewarded video come with the
-// match popups work; until then the offer can only run out or be declined.
+// The respawn offer after the player's fighter died. Type 1 (the match's) is a rewarded video
+// with a wait gauge: three seconds of game time, then the offer gives up by itself (answer 0).
+// Type 2 shows a gem price and has no OK action. The answer comes once: 1 after a watched video,
+// 0 when the video failed (the offer stays open) or the time ran out, -1 when declined.
 class UIPopup_Respawn : public UIPopup {
 public:
     static constexpr float kWaitTime = 3.0f;
 
     void Open(int offerType, int offerAmount, std::function<void(int)> callback);
-    // The panel's close button: the player declines.
+    void OnOK();
+    void OnCancel();
+    // The panel's close button declines, as Cancel does.
     void OnClosePopup() override;
-    // The match closed the offer (the step ended meanwhile): nobody is answered.
+    // The popup layer closes the offer (the step ended meanwhile): the gauge stops, nobody is answered.
     void ClosePopup() override;
 
-    int type = 0;
+    engine::Ref<engine::Node> typeGem;
+    engine::Ref<engine::Node> typeADS;
+    engine::Ref<engine::ui::Slider> waitGauge;
+    engine::Ref<engine::ui::Text> gemAmount;
+    engine::Ref<engine::ui::Button> buttonOK;
+    engine::Ref<engine::ui::Button> buttonCancel;
+    int openType = 0;
     int amount = 0;
     std::function<void(int)> callbackResult;
-    float waitLeft = 0;  // seconds of game time before the offer gives up
+    engine::RoutineHandle gaugeCo;
 
-protected:
-    void Update() override;
+    // Pauses the computer fighters while the video plays (true) and lets them go again; the match
+    // sets it.
+    std::function<void(bool)> onAICharacterPause;
+
+    bool IsWaiting() const { return waiting; }
+    bool IsShowingAds() const { return showingAds; }
+
+    void Awake() override;
 
 private:
-    void Answer(int result);
+    engine::Routine WaitGauge();
+    void StopGauge();
+    void Answer(int result, bool close);
+    bool waiting = false;
+    bool showingAds = false;
 };

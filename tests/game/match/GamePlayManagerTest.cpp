@@ -256,7 +256,10 @@ TEST_F(MatchTest, ClearingAStepGoesThroughTheTownAndItsGateToTheNextStep) {
 
     manager->CheckAbility();
     EXPECT_EQ(AdsPopup()->type, 2);
+    // A failed video keeps the offer on screen, and it answers again: declining then reopens it.
     AdsPopup()->callbackResult(0);
+    EXPECT_FALSE(manager->isAbilityAdsEnable);
+    AdsPopup()->callbackResult(-1);
     EXPECT_TRUE(manager->isAbilityAdsEnable);
 
     manager->EnterNextStep();
