@@ -18,6 +18,7 @@
 #include "game/ui/UIPopupGameResult.h"
 #include "game/ui/UIPopupManager.h"
 #include "game/ui/UIPopupStageNextStep.h"
+#include "game/ui/UIPopup_GetCharacter.h"
 #include "game/ui/UIPopup_RewardAds.h"
 #include "game/ui/UIPopup_StageSelect.h"
 #include "game/ui/UISelectSkillInfo.h"
@@ -171,6 +172,9 @@ bool AutoPlay::Popups() {
         } else {
             popups->ClosePopup(false);
         }
+    } else if (auto* fighter = top->GetComponent<UIPopup_GetCharacter>()) {
+        // Its own button: what waits on the announcement (the next fighter, the exit) follows.
+        fighter->OnClose();
     } else if (auto* popup = top->GetComponent<UIPopup>()) {
         // Announcements (a grade up, a new fighter, a notice) are read and closed with their
         // own close, so what waits on them follows.

@@ -337,7 +337,7 @@ TEST_F(MatchPopupTest, GradeUpThatUnlocksTwoFightersShowsThemOneAfterTheOtherThe
         EXPECT_EQ(newFighter->characterNo, no);
         EXPECT_FALSE(result->characterPos->activeSelf()) << "the result's model steps aside";
         EXPECT_FALSE(result->buttonExit->activeSelf());
-        newFighter->OnClosePopup();
+        newFighter->OnClose();
     }
     EXPECT_FALSE(Open(popups->Popup_GetCharacter));
     EXPECT_TRUE(result->characterPos->activeSelf());
