@@ -134,10 +134,9 @@ TEST_F(HttpServerTest, MalformedRequestsAreRefusedAndTheServerCarriesOn) {
     EXPECT_EQ(season->body, "1&1");
 }
 
-TEST_F(HttpServerTest, IdleConnectionsAreClosedAndCappedPerAddress) {
+TEST_F(HttpServerTest, IdleConnectionsAreClosed) {
     HttpLimits limits;
     limits.idleTimeoutSeconds = 1;
-    limits.connectionsPerAddress = 4;
     Start(limits);
     // A client that connects and then sends nothing (or sends its headers a byte at a time and
     // stops) is hung up on once it has been quiet for the idle timeout.
@@ -151,7 +150,15 @@ TEST_F(HttpServerTest, IdleConnectionsAreClosedAndCappedPerAddress) {
     EXPECT_TRUE(closed);
     close(idle);
     close(partial);
-    // One address cannot hold more than its share of connections; the next one is refused.
+}
+
+TEST_F(HttpServerTest, OneAddressCannotHoldMoreThanItsShareOfConnections) {
+    // The idle timeout is long here: the held connections wait while the extra one is refused.
+    HttpLimits limits;
+    limits.idleTimeoutSeconds = 60;
+    limits.connectionsPerAddress = 4;
+    Start(limits);
+    bool closed = false;
     std::vector<int> held;
     for (int i = 0; i < 4; ++i) held.push_back(RawConnect());
     int extra = RawConnect();
@@ -172,9 +179,11 @@ TEST_F(HttpServerTest, IdleConnectionsAreClosedAndCappedPerAddress) {
     for (int fd : held) close(fd);
 }
 
-TEST_F(HttpServerTest, RateLimitAnswersTooManyRequestsThenRefills) {
+TEST_F(HttpServerTest, RateLimitAnswersTooManyRequestsOnceTheBurstIsSpent) {
     HttpLimits limits;
-    limits.ratePerSecond = 2;
+    // Slow enough that no token comes back while the five requests are made, however busy the
+    // machine; the refill itself is the limiter's own test below.
+    limits.ratePerSecond = 0.1;
     limits.rateBurst = 3;
     Start(limits);
     std::vector<int> statuses;
