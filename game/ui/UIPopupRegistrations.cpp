@@ -15,9 +15,6 @@ const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_
         .Field("buttonSelect", &UIPopup_StageSelect::buttonSelect)
         .Field("itemSpacing", &UIPopup_StageSelect::itemSpacing);
 });
-const engine::Registration<UIPopup_ShopCard> regUIPopup_ShopCard("UIPopup_ShopCard", [](auto& f) {
-    RegisterPopupFields<UIPopup_ShopCard>(f);
-});
 const engine::Registration<UIPopup_LevelUpCharacter> regUIPopup_LevelUpCharacter(
     "UIPopup_LevelUpCharacter", [](auto& f) { RegisterPopupFields<UIPopup_LevelUpCharacter>(f); });
 }  // namespace
