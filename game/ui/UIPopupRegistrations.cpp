@@ -1,6 +1,5 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/ui/UIPopup_ChestOpen.h"
-#include "game/ui/UIPopup_LevelUpCharacter.h"
 #include "game/ui/UIPopup_Notice.h"
 #include "game/ui/UIPopup_Shop.h"
 #include "game/ui/UIPopup_ShopCard.h"
@@ -15,8 +14,6 @@ const engine::Registration<UIPopup_StageSelect> regUIPopup_StageSelect("UIPopup_
         .Field("buttonSelect", &UIPopup_StageSelect::buttonSelect)
         .Field("itemSpacing", &UIPopup_StageSelect::itemSpacing);
 });
-const engine::Registration<UIPopup_LevelUpCharacter> regUIPopup_LevelUpCharacter(
-    "UIPopup_LevelUpCharacter", [](auto& f) { RegisterPopupFields<UIPopup_LevelUpCharacter>(f); });
 }  // namespace
 
 namespace {

@@ -15,6 +15,7 @@
 #include "game/ui/UIPopupStageNextStep.h"
 #include "game/ui/UIPopup_GetCharacter.h"
 #include "game/ui/UIPopup_LevelUp.h"
+#include "game/ui/UIPopup_LevelUpCharacter.h"
 #include "game/ui/UIPopup_Respawn.h"
 #include "game/ui/UIPopup_RewardAds.h"
 #include "game/ui/UIScrollItem_ResultCharacter.h"
@@ -52,9 +53,11 @@ protected:
         popups->Pop_GameResult = engine::Instantiate("Pop_GameResult", layer);
         popups->Pop_LevelUp = engine::Instantiate("Pop_LevelUp", layer);
         popups->Popup_GetCharacter = engine::Instantiate("Popup_GetCharacter", layer);
+        popups->Popup_CharacterLvUpInfo = engine::Instantiate("Popup_CharacterLvUpInfo", layer);
         popups->Pop_Loading = Widget("Pop_Loading", layer);
         for (auto* slot : {&popups->Popup_Respawn, &popups->Popup_RewardAds, &popups->Pop_StageNextStep,
-                           &popups->Pop_GameResult, &popups->Pop_LevelUp, &popups->Popup_GetCharacter})
+                           &popups->Pop_GameResult, &popups->Pop_LevelUp, &popups->Popup_GetCharacter,
+                           &popups->Popup_CharacterLvUpInfo})
             ASSERT_TRUE(*slot) << "a popup template did not load";
         popups->Init();
 
@@ -359,6 +362,26 @@ TEST_F(MatchPopupTest, GradeUpWithoutFightersOffersOKAndCallsBackAfterClosing) {
     EXPECT_EQ(levelUp->gradeText->text, "6");
     Press(popups->Pop_LevelUp.get(), "Panel/OK");
     EXPECT_TRUE(calledAfterClose);
+}
+
+TEST_F(MatchPopupTest, FighterUnlockInfoHidesTheHeadersGoldAndGradeWhileItIsOpen) {
+    engine::Node* header = Widget("Global", &ui->node());
+    auto* global = header->AddComponent<UIGlobal>();
+    engine::Node* goldGem = Widget("GoldGem", header);
+    auto* counter = goldGem->AddComponent<UIGoldGem>();
+    counter->Gold = Widget("Gold", goldGem);
+    global->UI_GoldGem = counter;
+    global->LvExp = Widget("LvExp", header)->AddComponent<UIUserLv>();
+    ui->UI_Global = global;
+
+    popups->OpenPopup_CharacterLvUpInfo();
+    EXPECT_FALSE(counter->Gold->activeSelf());
+    EXPECT_FALSE(global->LvExp->node().activeSelf());
+    EXPECT_TRUE(goldGem->activeSelf()) << "only the gold figure gives way";
+    Press(popups->Popup_CharacterLvUpInfo.get(), "Panel/OK");
+    EXPECT_FALSE(Open(popups->Popup_CharacterLvUpInfo));
+    EXPECT_TRUE(counter->Gold->activeSelf());
+    EXPECT_TRUE(global->LvExp->node().activeSelf());
 }
 
 // --- Result list rows
