@@ -11,6 +11,10 @@ public:
         engine::World::Get().Step(kDelta);
         return !engine::Application::quitRequested();
     }
+    bool FrameWith(float delta) override {
+        engine::World::Get().Step(delta);
+        return !engine::Application::quitRequested();
+    }
     bool Screenshot(const std::string& path) override {
         engine::Log::Error("screenshot " + path +
                            ": there is no window in headless mode; run without --headless");

@@ -24,7 +24,21 @@ public:
         started = true;
         last = now;
         // A long stall (a dragged window, a debugger) must not become one giant game step.
-        delta = elapsed > kMaxDelta ? kMaxDelta : elapsed;
+        return Run(elapsed > kMaxDelta ? kMaxDelta : elapsed);
+    }
+
+    bool FrameWith(float step) override {
+        if (!window->PumpEvents()) {
+            engine::Application::Quit();
+            return false;
+        }
+        last = Clock::now();
+        started = true;
+        return Run(step);
+    }
+
+    bool Run(float step) {
+        delta = step;
         engine::World::Get().Step(delta);
         engine::Renderer::RenderFrame();
         bool shot = window->screenshotArmed();

@@ -7,6 +7,7 @@
 
 #include "AppOptions.h"
 #include "Commands.h"
+#include "GameVersion.h"
 #include "Runners.h"
 #include "ScriptDriver.h"
 #include "engine/core/Application.h"
@@ -19,6 +20,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/services/Dialog.h"
 #include "game/match/AutoPlay.h"
+#include "game/match/ReplayRecorder.h"
 #include "game/profile/ProfileKeys.h"
 
 namespace {
@@ -131,10 +133,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Every stage run from here on is kept as a replay in the user data folder.
+    ReplayRecorder::Enable(GameVersionText);
+
     // However the run ends, the game is told it quits, as when the window closes: saves still
     // waiting for the preferences store get their last try there.
     if (!options.script.empty()) {
         int rc = RunScript(options.script, *runner);
+        ReplayRecorder::Finish();
         engine::Application::Quit();
         return rc;
     }
@@ -143,6 +149,7 @@ int main(int argc, char** argv) {
         if (!runner->Frame()) break;
         AutoPlay::Tick();
     }
+    ReplayRecorder::Finish();
     bool shot = options.screenshot.empty() || runner->Screenshot(options.screenshot);
     engine::Application::Quit();
     return shot ? 0 : 1;

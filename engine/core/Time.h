@@ -17,6 +17,14 @@ public:
     // Called by the frame loop at the start of each frame.
     static void BeginFrame(float unscaledSeconds);
     static void Reset();
+    // Puts the clocks where a recording found them, so that a replayed stretch of frames sees
+    // the same times as the recorded one.
+    static void Restore(double scaledSeconds, double realSeconds, int64_t frameCount, float timeScale) {
+        scaledTime = scaledSeconds;
+        realTime = realSeconds;
+        frames = frameCount;
+        SetTimeScale(timeScale);
+    }
 
 private:
     static inline float delta = 0;

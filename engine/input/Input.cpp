@@ -108,6 +108,7 @@ struct State {
 
     bool textInput = false;
     std::function<void(bool)> textInputHandler;
+    std::function<void(int64_t, const InputRecord&)> recorder;
 };
 
 State& S() {
@@ -272,6 +273,41 @@ float Larger(float a, float b) {
     return std::fabs(a) >= std::fabs(b) ? a : b;
 }
 
+InputRecord ToRecord(const Event& ev) {
+    InputRecord r;
+    std::visit(
+        [&](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            using K = InputRecord::Kind;
+            if constexpr (std::is_same_v<T, KeyEv>) {
+                r.kind = K::Key, r.code = static_cast<int>(e.key), r.flag = e.down;
+            } else if constexpr (std::is_same_v<T, KeyRepeatEv>) {
+                r.kind = K::KeyRepeat, r.code = static_cast<int>(e.key);
+            } else if constexpr (std::is_same_v<T, TextEv>) {
+                r.kind = K::Text, r.text = e.text;
+            } else if constexpr (std::is_same_v<T, CompositionEv>) {
+                r.kind = K::Composition, r.text = e.text;
+            } else if constexpr (std::is_same_v<T, PointerEv>) {
+                r.kind = K::Pointer, r.code = static_cast<int>(e.type), r.id = e.id, r.button = e.button;
+                r.position = e.position;
+            } else if constexpr (std::is_same_v<T, MouseMoveEv>) {
+                r.kind = K::MouseMove, r.position = e.position;
+            } else if constexpr (std::is_same_v<T, ScrollEv>) {
+                r.kind = K::Scroll, r.position = e.delta;
+            } else if constexpr (std::is_same_v<T, PadButtonEv>) {
+                r.kind = K::PadButton, r.id = e.pad, r.code = static_cast<int>(e.button), r.flag = e.down;
+            } else if constexpr (std::is_same_v<T, PadAxisEv>) {
+                r.kind = K::PadAxis, r.id = e.pad, r.code = static_cast<int>(e.axis), r.value = e.value;
+            } else if constexpr (std::is_same_v<T, PadConnectEv>) {
+                r.kind = K::PadConnect, r.id = e.pad, r.flag = e.connected;
+            } else if constexpr (std::is_same_v<T, ReleaseAllEv>) {
+                r.kind = K::ReleaseAll;
+            }
+        },
+        ev);
+    return r;
+}
+
 // Turns the staged events into this frame's state the first time anything asks in a new frame.
 void Sync() {
     State& s = S();
@@ -290,7 +326,10 @@ void Sync() {
     s.padUp.reset();
     std::vector<Event> staged;
     staged.swap(s.staged);
-    for (const Event& e : staged) Apply(e);
+    for (const Event& e : staged) {
+        if (s.recorder) s.recorder(frame, ToRecord(e));
+        Apply(e);
+    }
     float dt = Time::unscaledDeltaTime();
     s.smoothH.Step(HorizontalKeys(), dt);
     s.smoothV.Step(VerticalKeys(), dt);
@@ -465,11 +504,101 @@ void Input::InjectGamepadConnected(int pad, bool connected) {
     Stage(PadConnectEv{pad, connected});
 }
 
+namespace {
+bool devicesMutedFlag = false;
+}
+void Input::SetDevicesMuted(bool muted) {
+    devicesMutedFlag = muted;
+}
+bool Input::devicesMuted() {
+    return devicesMutedFlag;
+}
+
+void Input::SetRecorder(std::function<void(int64_t, const InputRecord&)> recorder) {
+    S().recorder = std::move(recorder);
+}
+
+bool Input::ValidRecord(const InputRecord& r) {
+    using K = InputRecord::Kind;
+    auto finite = [](Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+    const bool keyOk = r.code > static_cast<int>(KeyCode::None) && r.code < static_cast<int>(kKeys);
+    const bool padOk = r.id >= 0 && r.id < 16;
+    switch (r.kind) {
+        case K::Key:
+        case K::KeyRepeat:
+            return keyOk;
+        case K::Text:
+        case K::Composition:
+        case K::ReleaseAll:
+            return true;
+        case K::Pointer:
+            return r.code >= 0 && r.code <= static_cast<int>(PointerEvent::Type::Up) && finite(r.position) &&
+                   r.id >= kMousePointerId && r.id <= 64 && r.button >= 0 && r.button < kMouseButtons;
+        case K::MouseMove:
+        case K::Scroll:
+            return finite(r.position);
+        case K::PadButton:
+            return padOk && r.code >= 0 && r.code < static_cast<int>(kButtons);
+        case K::PadAxis:
+            return padOk && r.code >= 0 && r.code < static_cast<int>(kAxes) && std::isfinite(r.value);
+        case K::PadConnect:
+            return padOk;
+        case K::Count:
+            break;
+    }
+    return false;
+}
+
+bool Input::InjectRecord(const InputRecord& r) {
+    using K = InputRecord::Kind;
+    if (!ValidRecord(r)) return false;
+    switch (r.kind) {
+        case K::Key:
+            Stage(KeyEv{static_cast<KeyCode>(r.code), r.flag});
+            break;
+        case K::KeyRepeat:
+            Stage(KeyRepeatEv{static_cast<KeyCode>(r.code)});
+            break;
+        case K::Text:
+            Stage(TextEv{r.text});
+            break;
+        case K::Composition:
+            Stage(CompositionEv{r.text});
+            break;
+        case K::Pointer:
+            Stage(PointerEv{static_cast<PointerEvent::Type>(r.code), r.position, r.id, r.button});
+            break;
+        case K::MouseMove:
+            Stage(MouseMoveEv{r.position});
+            break;
+        case K::Scroll:
+            Stage(ScrollEv{r.position});
+            break;
+        case K::PadButton:
+            Stage(PadButtonEv{r.id, static_cast<GamepadButton>(r.code), r.flag});
+            break;
+        case K::PadAxis:
+            Stage(PadAxisEv{r.id, static_cast<GamepadAxis>(r.code), r.value});
+            break;
+        case K::PadConnect:
+            Stage(PadConnectEv{r.id, r.flag});
+            break;
+        case K::ReleaseAll:
+            Stage(ReleaseAllEv{});
+            break;
+        case K::Count:
+            return false;
+    }
+    return true;
+}
+
 void Input::Reset() {
     State& s = S();
     auto handler = std::move(s.textInputHandler);
+    auto recorder = std::move(s.recorder);
     s = State{};
     s.textInputHandler = std::move(handler);
+    s.recorder = std::move(recorder);
     s.appliedFrame = Time::frameCount();  // what is injected from now on belongs to the next frame
 }
 

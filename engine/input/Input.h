@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,33 @@ struct PointerState {
     int pointerId = 0;
     Vec2 position{0, 0};
     Vec2 pressPosition{0, 0};
+};
+
+// One input event as a recording keeps it, to be fed again later through InjectRecord (replays).
+// The fields a kind does not use stay 0 or empty.
+struct InputRecord {
+    enum class Kind : uint8_t {
+        Key,          // code = key, flag = down
+        KeyRepeat,    // code = key
+        Text,         // text
+        Composition,  // text
+        Pointer,      // code = PointerEvent::Type, id = pointer, button, position
+        MouseMove,    // position
+        Scroll,       // position = delta
+        PadButton,    // id = pad, code = button, flag = down
+        PadAxis,      // id = pad, code = axis, value
+        PadConnect,   // id = pad, flag = connected
+        ReleaseAll,   // every held key, button and finger goes up
+        Count
+    };
+    Kind kind = Kind::Key;
+    int code = 0;
+    int id = 0;
+    int button = 0;
+    bool flag = false;
+    float value = 0;
+    Vec2 position{0, 0};
+    std::string text;
 };
 
 // Per-frame input: keys, mouse, touch, game controllers and the named axes. Events that arrive
@@ -91,6 +119,16 @@ public:
     static void InjectGamepadAxis(GamepadAxis axis, float value, int pad = 0);
     static void InjectGamepadConnected(int pad, bool connected);
 
+    // Hears every event as it becomes a frame's state (at the frame's first query), with the
+    // frame number; none to stop. Replays record through it.
+    static void SetRecorder(std::function<void(int64_t frame, const InputRecord& event)> recorder);
+    // Queues a recorded event for the next frame, as the device once sent it; false (nothing
+    // queued) for a record that no device could have sent.
+    static bool InjectRecord(const InputRecord& event);
+    static bool ValidRecord(const InputRecord& event);
+    // With MUTED the devices' own events are dropped and only injected ones count (replays).
+    static void SetDevicesMuted(bool muted);
+    static bool devicesMuted();
     // Forgets every key, pointer, pad and queued event (tests; losing the window focus).
     static void Reset();
 };

@@ -259,6 +259,8 @@ void BeginInputFrame() {
 }
 
 void HandleSdlEvent(const SDL_Event& e) {
+    // A replay plays the recorded input only: the watcher's keys and pointer change nothing.
+    if (Input::devicesMuted()) return;
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -59,6 +59,9 @@ public:
     std::vector<engine::Ref<engine::TrailRenderer>> trailList;
     engine::OrderedMap<PlayCharacter*, int> attackedList;
 
+    // Out of its thrower's list and back to the pool (also when a match is cleared while it is out).
+    void ReturnToPool();
+
 protected:
     void Start() override;
     void Update() override;
@@ -68,8 +71,6 @@ private:
     engine::Routine ReturnRoutine(float time);
     // A lobbed weapon reached the floor (HEIGHT is where its probe ended): it lies there now.
     void Land(float height);
-    // Out of its thrower's list and back to the pool.
-    void ReturnToPool();
     void FaceHeading(float heading);
     void FindTrails();
     void StopLoopingAnimations();

@@ -1,5 +1,7 @@
 #include "game/match/GameManager.h"
 
+#include "game/match/ReplayRecorder.h"
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -161,6 +163,7 @@ void GameManager::GamePlayStart(int selectStageNo) {
 
 void GameManager::GameEnd() {
     engine::Log::Info("Game End ");
+    ReplayRecorder::OnRunEnd();
     StartRoutine(BackToLobby());
 }
 

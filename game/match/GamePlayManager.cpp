@@ -7,14 +7,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "game/ai/NPCCharacter.h"
 #include "game/combat/DropItem.h"
 #include "game/combat/PlayCharacter.h"
 #include "game/combat/SkillManager.h"
+#include "game/combat/WeaponThrow.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
 #include "game/match/GameManager.h"
+#include "game/match/ReplayRecorder.h"
 #include "game/match/StageInfo.h"
 #include "game/match/StageList.h"
 #include "game/matchinfo/GamePlayConfig.h"
@@ -125,6 +128,8 @@ void GamePlayManager::StartPlay(int selectStageNo, int stageStep) {
                            std::to_string(stageStep));
         return;
     }
+    // A new run is recorded from here on, so that it can be played again exactly.
+    if (firstStepOfRun) ReplayRecorder::OnRunStart(selectStageNo, stageStep);
     if (StageList* stages = StageList::instance()) stages->LoadStage(row->MapIndex);
 
     GamePlayInfo info;
@@ -269,6 +274,8 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
     if (my && firstStepOfRun) {
         my->CreateCharacter(true);
         my->ResetCharacter(true);
+        // A new run faces the fighter as a new one: the last run's heading does not carry over.
+        my->node().SetEulerAngles({0, 0, 0});
     }
 
     PlayReady();
@@ -736,6 +743,9 @@ void GamePlayManager::ClearGameData() {
         c->Clear();
         if (c != GetMyCharacter()) engine::Destroy(&c->node());
     }
+    // Weapons still out (thrown by fighters that died, or lying where they landed) go back to the
+    // pool too: left in the arena they would fly and hurt in the next match.
+    for (WeaponThrow* weapon : engine::World::Get().FindObjectsOfType<WeaponThrow>()) weapon->ReturnToPool();
     if (StageList* stages = StageList::instance()) stages->ClearStage();
     characterListRed.clear();
     characterListLive.clear();
