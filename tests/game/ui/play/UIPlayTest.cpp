@@ -15,6 +15,7 @@
 #include "game/profile/UserDataManager.h"
 #include "game/ui/UIConfig.h"
 #include "game/ui/UIHPInfo.h"
+#include "game/ui/UIIndicator.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPlay.h"
 #include "game/ui/UIPlayerRecord.h"
@@ -378,6 +379,84 @@ TEST_F(UIPlayTest, ScoreLineRanks) {
     }
     EXPECT_EQ(record->gemText->text, "9");
     EXPECT_EQ(record->killText->text, "2");
+}
+
+}  // namespace
+
+namespace {
+
+// The operations no match rule calls yet, ready for the rule that will.
+TEST_F(UIPlayTest, KilledBannerNamesTheKillerWithPortraitAndLevelForThreeSeconds) {
+    hud->SetKilledUserInfo("Rival", 4, 7);
+    ASSERT_TRUE(hud->killedMessage->activeSelf());
+    auto* text = hud->killedMessage->GetComponentInChildren<engine::ui::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "You were killed by Rival");
+    EXPECT_EQ(hud->killUserImg->sprite, "portrait_4");
+    EXPECT_EQ(hud->killUserLv->text, "7");
+    Seconds(2.9f);
+    EXPECT_TRUE(hud->killedMessage->activeSelf());
+    Seconds(0.15f);
+    EXPECT_FALSE(hud->killedMessage->activeSelf());
+}
+
+TEST_F(UIPlayTest, IndicatorsArePlacedNumberedAndHidden) {
+    ASSERT_EQ(hud->IndicatorList.size(), 50u);
+    ASSERT_EQ(hud->IndicatorTextList.size(), 50u);
+    hud->SetIndicator(3, 12, {0.2f, 0.5f, 10});
+    hud->SetIndicator(4, 5, {0.8f, 0.5f, 10});
+    hud->SetIndicator(-1, 9, {0.5f, 0.5f, 10});
+    hud->SetIndicator(50, 9, {0.5f, 0.5f, 10});
+    EXPECT_EQ(ActiveCount(hud->IndicatorList), 2);
+    EXPECT_EQ(ActiveCount(hud->IndicatorTextList), 2);
+    EXPECT_EQ(hud->IndicatorTextList[3]->gemAmount->text, "12");
+    EXPECT_EQ(hud->IndicatorTextList[4]->gemAmount->text, "5");
+    EXPECT_LT(hud->IndicatorList[3]->node().position().x, hud->IndicatorList[4]->node().position().x)
+        << "each pair sits at its own viewport point";
+    hud->HideIndicator();
+    EXPECT_EQ(ActiveCount(hud->IndicatorList), 0);
+    EXPECT_EQ(ActiveCount(hud->IndicatorTextList), 0);
+}
+
+TEST_F(UIPlayTest, AimGuideScalesColoursAndFollowsOnlyWhileShown) {
+    hud->SetAimGuideUI("UI/Aim/NoSuchPicture", 1.5f);
+    EXPECT_FLOAT_EQ(hud->AimGuide->node().localScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(hud->AimGuide->node().localScale().y, 1.5f);
+    const UIConfig defaults;
+    hud->SetAimGuideColor(true);
+    EXPECT_EQ(hud->AimGuideImg->color, defaults.aimEnableColor);
+    hud->SetAimGuideColor(false);
+    EXPECT_EQ(hud->AimGuideImg->color, defaults.aimDisableColor);
+
+    hud->SetAimGuideEnable(false);
+    const engine::Vec3 before = hud->AimGuide->node().localEulerAngles();
+    hud->SetAimGuidePos({1, 0, 1}, 40);
+    EXPECT_EQ(hud->AimGuide->node().localEulerAngles(), before) << "a hidden guide stays where it was";
+    hud->SetAimGuideEnable(true);
+    hud->SetAimGuidePos({1, 0, 1}, 40);
+    EXPECT_NEAR(hud->AimGuide->node().localEulerAngles().z, 40, 0.01);
+}
+
+TEST_F(UIPlayTest, TownLabelsShowAndSitAtTheirScreenPoints) {
+    hud->ShowTownUI(true);
+    EXPECT_TRUE(hud->TownUI->activeSelf());
+    hud->SetTownUIPosition({200, 300, 0}, {900, 300, 0});
+    const engine::Vec3 healer = hud->HealerInfo->node().position();
+    const engine::Vec3 ability = hud->AbilityInfo->node().position();
+    EXPECT_LT(healer.x, ability.x);
+    EXPECT_NEAR(healer.y, ability.y, 0.01);
+    hud->ShowTownUI(false);
+    EXPECT_FALSE(hud->TownUI->activeSelf());
+}
+
+TEST_F(UIPlayTest, ChosenSkillIsAnnouncedForTwoSeconds) {
+    hud->ShowSelectSkillInfo(3, "Faster feet");
+    ASSERT_TRUE(hud->selectSkillResult->activeSelf());
+    EXPECT_EQ(hud->selectSkillInfo->text, "Faster feet");
+    Seconds(1.9f);
+    EXPECT_TRUE(hud->selectSkillResult->activeSelf());
+    Seconds(0.15f);
+    EXPECT_FALSE(hud->selectSkillResult->activeSelf());
 }
 
 }  // namespace
