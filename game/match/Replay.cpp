@@ -1,5 +1,6 @@
 #include "game/match/Replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -266,7 +267,7 @@ std::string WriteReplay(const Replay& p) {
     return w.out;
 }
 
-bool ReadReplay(std::string_view bytes, Replay& out, std::string& error) {
+bool ReadReplay(std::string_view bytes, Replay& out, std::string& error, size_t maxFrames) {
     auto fail = [&](std::string why) {
         error = std::move(why);
         return false;
@@ -323,7 +324,7 @@ bool ReadReplay(std::string_view bytes, Replay& out, std::string& error) {
     p.screenHeight = static_cast<int32_t>(height);
 
     uint64_t frames = 0;
-    if (!r.Count(frames, Replay::kMaxFrames, "frames")) return fail(r.error);
+    if (!r.Count(frames, std::min(maxFrames, Replay::kMaxFrames), "frames")) return fail(r.error);
     float delta = -1;
     while (p.frames.size() < frames) {
         uint8_t tag = 0;

@@ -64,6 +64,8 @@ struct Replay {
 std::string WriteReplay(const Replay& replay);
 // Reads BYTES; false with ERROR (one line) for anything damaged, truncated, oversized or not a
 // replay of this format, with nothing half read left in OUT.
-bool ReadReplay(std::string_view bytes, Replay& out, std::string& error);
+// MAXFRAMES lowers the frame limit (the fuzz target keeps its inputs small with it).
+bool ReadReplay(std::string_view bytes, Replay& out, std::string& error,
+                size_t maxFrames = Replay::kMaxFrames);
 // The 64-bit FNV-1a digest of TEXT (checkpoints and the file's checksum).
 uint64_t ReplayDigest(std::string_view text, uint64_t seed = 14695981039346656037ull);

@@ -9,10 +9,13 @@
 #include "game/match/Replay.h"
 
 namespace {
+// Frames cost memory however few bytes claim them; a small limit keeps every input quick.
+constexpr size_t kFuzzFrames = 4096;
+
 void Try(const std::string& bytes) {
     Replay replay;
     std::string error;
-    if (!ReadReplay(bytes, replay, error)) {
+    if (!ReadReplay(bytes, replay, error, kFuzzFrames)) {
         if (error.empty() || error.find('\n') != std::string::npos) std::abort();
         return;
     }
@@ -23,7 +26,7 @@ void Try(const std::string& bytes) {
     }
     const std::string written = WriteReplay(replay);
     Replay again;
-    if (!ReadReplay(written, again, error) || WriteReplay(again) != written) std::abort();
+    if (!ReadReplay(written, again, error, kFuzzFrames) || WriteReplay(again) != written) std::abort();
 }
 }  // namespace
 
