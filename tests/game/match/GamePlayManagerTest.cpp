@@ -8,6 +8,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/Settings.h"
+#include "game/combat/WeaponThrow.h"
+#include "game/core/SceneObjectPool.h"
 #include "game/core/TimeManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/GamePlayManager.h"
@@ -150,6 +152,18 @@ TEST_F(MatchTest, KillsFeedTheHudAndCountForThePlayer) {
     EXPECT_EQ(hud->killBanners.size(), 1u) << "only the player's own kill gets the banner";
     EXPECT_EQ(manager->GetPlayCharacter(rivals[0]->GetPlayerIndex()), nullptr)
         << "a dead rival's number finds none";
+}
+
+TEST_F(MatchTest, WeaponsStillOutGoBackToThePoolWhenTheMatchIsCleared) {
+    Play(1);
+    // A weapon nobody holds any more: its thrower died while it flew, or it lies where it landed.
+    engine::Node* stray = engine::Node::Create("Weapon_Stray");
+    stray->AddComponent<WeaponThrow>();
+    Step(1);
+    manager->ExitPlay();
+    EXPECT_FALSE(stray->activeSelf()) << "left out, it would fly on into the next match";
+    ASSERT_NE(SceneObjectPool::instance(), nullptr);
+    EXPECT_EQ(SceneObjectPool::instance()->IdleCount("Weapon_Stray"), 1u);
 }
 
 TEST_F(MatchTest, RespawnOfferHasThreeOutcomes) {
