@@ -387,13 +387,10 @@ TEST_F(MatchPopupTest, FighterUnlockInfoHidesTheHeadersGoldAndGradeWhileItIsOpen
 // --- Result list rows
 
 TEST_F(MatchPopupTest, ResultRowShowsKeysOrKillsAndCountsABonusUpWithinASecond) {
-    engine::Node* row = Widget("Row", Canvas("List"));
-    auto* item = row->AddComponent<UIScrollItem_ResultCharacter>();
-    auto text = [&](const char* name) { return Widget(name, row)->AddComponent<engine::ui::Text>(); };
-    item->name = text("Name"), item->rank = text("Rank"), item->grade = text("Grade");
-    item->gemAmount = text("Keys"), item->goldAmount = text("Gold"), item->rankPoint = text("Points");
-    item->killCount = text("Kills");
-    item->select = Widget("Select", row);
+    engine::Node* row = engine::Instantiate("ResultCharacter_Item", Canvas("List"));
+    ASSERT_TRUE(row);
+    auto* item = row->GetComponent<UIScrollItem_ResultCharacter>();
+    ASSERT_TRUE(item && item->name && item->gemAmount && item->killCount && item->select);
 
     GameResultCharacterInfo info;
     info.name = "Kitsune", info.rank = 2, info.grade = 7, info.key = 3, info.gold = 40, info.killCount = 5;
