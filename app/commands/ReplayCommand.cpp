@@ -174,7 +174,12 @@ int RunReplay(const AppOptions& options, const std::vector<std::string>& args) {
     }
     engine::Log::SetEcho(false);
 
-    // Back to where the run started: its profile, clocks, chance and lobby.
+    // Back to where the run started: its profile, clocks, chance and lobby. What the scratch
+    // profile's first start opened (the fighter unlocks) is closed first: it belongs to no run.
+    if (UIManager* ui = UIManager::instance())
+        if (UIPopupManager* popups = ui->GetPopup())
+            for (int i = 0; i < 32 && popups->ClosePopup(false); ++i) {
+            }
     profile->userData = *userData;
     profile->userEtcInfo = *etcInfo;
     profile->Save();
