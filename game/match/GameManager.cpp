@@ -75,7 +75,13 @@ void GameManager::GameLoad() {
         };
         profile->Load();
     }
-    if (PlayController* controls = PlayController::GetOrCreate()) controls->OnSelectPadMode();
+    // The controls the player chose in the settings; the two sticks unless touch mode was picked.
+    if (PlayController* controls = PlayController::GetOrCreate()) {
+        if (profile && profile->GetTouchControl() == 1)
+            controls->OnSelectTouchMode();
+        else
+            controls->OnSelectPadMode();
+    }
     if (AdManager* ads = AdManager::GetOrCreate()) {
         // The pacing between interstitials is the designers' setting.
         if (GameConfig* config = GameConfig::instance())

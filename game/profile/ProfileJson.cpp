@@ -108,6 +108,7 @@ std::string Write(const UserEtcInfo& e) {
     j["enemyIndex"] = e.enemyIndex;
     j["lastLoginDay"] = e.lastLoginDay;
     j["loginDay"] = e.loginDay;
+    j["touchControl"] = e.touchControl;
     return Dump(j);
 }
 
@@ -165,6 +166,7 @@ std::optional<UserEtcInfo> ReadUserEtcInfo(const std::string& text) {
     Get(j, "enemyIndex", e.enemyIndex);
     Get(j, "lastLoginDay", e.lastLoginDay);
     Get(j, "loginDay", e.loginDay);
+    Get(j, "touchControl", e.touchControl);
     return e;
 }
 

@@ -136,6 +136,9 @@ public:
     LanguageType GetLanguageType() const { return static_cast<LanguageType>(userEtcInfo.languageType); }
     void SetLanguageState(LanguageType languageType);
     int GetReviewState() const { return userEtcInfo.reviewState; }
+    // The match controls the player chose: 0 the two sticks, 1 touch mode.
+    int GetTouchControl() const { return userEtcInfo.touchControl; }
+    void SetTouchControl(int state);
     void SetReviewState(int state);
     void UpdateBattleCount();
     int GetBattleCount() const { return userEtcInfo.battleCount; }

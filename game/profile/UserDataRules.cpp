@@ -256,6 +256,11 @@ void UserDataManager::SetLanguageState(LanguageType languageType) {
     SaveEtcInfo();
 }
 
+void UserDataManager::SetTouchControl(int state) {
+    userEtcInfo.touchControl = state;
+    SaveEtcInfo();
+}
+
 void UserDataManager::SetReviewState(int state) {
     userEtcInfo.reviewState = state;
     SaveEtcInfo();

@@ -11,6 +11,7 @@ struct UserEtcInfo {
     int enemyIndex = 0;
     int lastLoginDay = 0;  // day number of the last start on a new day
     int loginDay = 0;      // calendar days since the first start, counting from 1
+    int touchControl = 0;  // 0 = the two sticks (pad mode), 1 = touch mode
 
     bool operator==(const UserEtcInfo&) const = default;
 };

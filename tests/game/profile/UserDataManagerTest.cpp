@@ -41,7 +41,7 @@ TEST_F(ProfileTest, FirstStartCreatesAndSavesANewProfile) {
                   std::to_string(m->userEtcInfo.languageType) +
                   ",\"reviewState\":0,\"battleCount\":0,\"changeNickNameCount\":0,\"enemyIndex\":0,"
                   "\"lastLoginDay\":" +
-                  std::to_string(Today()) + ",\"loginDay\":1}");
+                  std::to_string(Today()) + ",\"loginDay\":1,\"touchControl\":0}");
     EXPECT_EQ(newDays, 1);
     // Another start the same day changes nothing and reads back member for member.
     UserData first = m->userData;
