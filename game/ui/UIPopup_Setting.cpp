@@ -61,14 +61,6 @@ void Notice(int word) {
         popups->OpenPopup_Notice(UIPopupOKStype::OKOnly, word, nullptr);
 }
 
-// The store's restore, once the store offers one; until then the restore finds nothing.
-template <class Store>
-void RestoreFrom(Store* store, std::function<void(int)> done) {
-    if constexpr (requires { store->RestorePurchases(done); })
-        store->RestorePurchases(std::move(done));
-    else
-        done(0);
-}
 }  // namespace
 
 void UIPopup_Setting::Awake() {
@@ -204,7 +196,10 @@ void UIPopup_Setting::OnReview() {
 void UIPopup_Setting::OnInAppRestore() {
     PlayClick();
     // Whatever the store finds, the player is told the restore is done.
-    RestoreFrom(InAppPurchase::GetOrCreate(), [](int) { Notice(kRestoreDoneWord); });
+    if (InAppPurchase* store = InAppPurchase::GetOrCreate())
+        store->RestorePurchases([](int) { Notice(kRestoreDoneWord); });
+    else
+        Notice(kRestoreDoneWord);
 }
 
 void UIPopup_Setting::OnSave() {
