@@ -38,7 +38,8 @@ TEST(LeaderboardProgramTest, ServesUntilTerminated) {
     ASSERT_GT(pid, 0);
     int port = 0;
     std::regex listening(R"(listening on 127\.0\.0\.1:(\d+) with sqlite )");
-    for (int i = 0; i < 200 && port == 0; ++i) {
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         port == 0 && std::chrono::steady_clock::now() < giveUp;) {
         std::ifstream in(log);
         std::string text((std::istreambuf_iterator<char>(in)), {});
         std::smatch match;

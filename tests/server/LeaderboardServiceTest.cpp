@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "server/RequestValidation.h"
@@ -270,7 +271,7 @@ TEST_P(RedisRestartTest, PostsFailWhileRedisIsDownAndRecoverAfter) {
     EXPECT_EQ(Post("s1", p, "10"), "1&1&10");
     // Four clients keep posting rising scores while Redis goes away and comes back.
     std::atomic<bool> stop{false};
-    std::atomic<int> failed{0}, odd{0};
+    std::atomic<int> failed{0}, odd{0}, posted{0};
     std::vector<std::thread> posters;
     for (int t = 0; t < 4; ++t) {
         posters.emplace_back([&, t] {
@@ -284,20 +285,29 @@ TEST_P(RedisRestartTest, PostsFailWhileRedisIsDownAndRecoverAfter) {
                     ++failed;
                 } else if (reply.body.rfind("1&", 0) != 0) {
                     ++odd;
+                } else {
+                    ++posted;
                 }
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Waits (bounded) until CONDITION holds, however slowly a busy machine runs the posters.
+    auto waitFor = [](const std::function<bool()>& condition) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    waitFor([&] { return posted.load() >= 4; });
     Redis().Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    waitFor([&] { return failed.load() > 0; });
     Reply down =
         CallReply("sendscore", {{"gameCode", "arena"}, {"boardName", "s1"}, {"userID", p}, {"score", "20"}});
     EXPECT_EQ(down.body, "0");
     EXPECT_EQ(down.status, 503);
     std::string error;
     ASSERT_TRUE(Redis().Start(error)) << error;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int postedBefore = posted.load();
+    waitFor([&] { return posted.load() > postedBefore; });
     stop = true;
     for (auto& thread : posters) thread.join();
     EXPECT_GT(failed.load(), 0);  // the outage was seen, as failures and nothing else

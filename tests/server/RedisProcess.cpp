@@ -106,7 +106,9 @@ bool RedisProcess::Start(std::string& error) {
         error = std::string("fork failed: ") + std::strerror(errno);
         return false;
     }
-    for (int i = 0; i < 100; ++i) {
+    // A loaded machine may take a while to start it: the wait is on the wall clock.
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < giveUp;) {
         if (Ping(port)) return true;
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {

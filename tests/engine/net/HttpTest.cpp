@@ -54,7 +54,8 @@ private:
 
 // Steps frames until REPLY is done (bounded: the server is on loopback).
 void StepUntilDone(const std::shared_ptr<HttpReply>& reply) {
-    for (int i = 0; i < 5000 && !reply->done; ++i) {
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !reply->done && std::chrono::steady_clock::now() < giveUp;) {
         World::Get().Step(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/net/Http.h"
@@ -151,7 +153,8 @@ protected:
     std::optional<bool> Load(BannerManager* m) {
         std::optional<bool> result;
         m->LoadBanner([&](bool ok) { result = ok; });
-        for (int i = 0; i < 3000 && !result; ++i) {
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !result && std::chrono::steady_clock::now() < giveUp;) {
             engine::World::Get().Step(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -160,7 +163,8 @@ protected:
 
     // Steps frames until DONE holds (bounded).
     void StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !done() && std::chrono::steady_clock::now() < giveUp;) {
             engine::World::Get().Step(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -346,13 +350,21 @@ TEST_F(BannerManagerTest, TheBootWaitsOnlySoLongAndLateFilesShowOnALaterStart) {
     m->bannerWaitSeconds = 0.5f;
     std::optional<bool> result;
     m->LoadBanner([&](bool ok) { result = ok; });
-    int frames = 0;
-    for (; frames < 3000 && !result; ++frames) {
-        engine::World::Get().Step(1.0f / 60);
+    // Frames that take no time run until the list and the good file are in, however long a busy
+    // machine needs for that: only the game's own clock decides when the boot stops waiting.
+    const double start = engine::Time::realtimeSinceStartup();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!result && !(fs::exists(Stored(good)) && engine::Http::pendingCount() == 1) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        engine::World::Get().Step(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    for (int i = 0; i < 3 && !result; ++i) engine::World::Get().Step(0);  // the file is filed
+    ASSERT_FALSE(result) << "the boot reported before its wait was over";
+    for (int frames = 0; frames < 3000 && !result; ++frames) engine::World::Get().Step(1.0f / 60);
     EXPECT_EQ(result, true);
-    EXPECT_LE(frames, 32);  // half a second of frames, plus the one that reports
+    // Half a second of frames, plus the one that reports.
+    EXPECT_LE(engine::Time::realtimeSinceStartup() - start, 0.5 + 1.5 / 60);
     ASSERT_EQ(m->bannerList.size(), 2u);
     EXPECT_EQ(m->bannerList[0].fileName, "");  // still on its way: never picked for show
     EXPECT_EQ(m->bannerList[1].fileName, BannerFileNameOf(good));

@@ -48,7 +48,8 @@ protected:
     // Steps frames until DONE holds or the server has answered COUNT requests and a few frames
     // have passed since (bounded: everything is on loopback).
     void StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !done() && std::chrono::steady_clock::now() < giveUp;) {
             engine::World::Get().Step(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

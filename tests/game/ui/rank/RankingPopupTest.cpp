@@ -57,8 +57,9 @@ protected:
     }
 
     void StepUntilServed(size_t count) {
-        for (int i = 0; i < 3000 && !(server.RequestCount() >= count && engine::Http::pendingCount() == 0);
-             ++i) {
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !(server.RequestCount() >= count && engine::Http::pendingCount() == 0) &&
+             std::chrono::steady_clock::now() < giveUp;) {
             engine::World::Get().Step(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
