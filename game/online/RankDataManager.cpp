@@ -224,6 +224,7 @@ void RankDataManager::RequestGetRankList(const std::string& userID, int page, Pa
     refreshRankListFlag = false;
     refreshRankListTime = 0;
     engine::Ref<RankDataManager> self(this);
+    ++pageRequestsRunning;
     Send("getrankpage",
          {{"gameCode", GameCode},
           {"boardName", BoardName},
@@ -232,6 +233,7 @@ void RankDataManager::RequestGetRankList(const std::string& userID, int page, Pa
          kMaxTries, [self, sendResult](const engine::HttpReply* reply) {
              RankDataManager* m = self.get();
              if (!m) return;
+             --m->pageRequestsRunning;
              auto answer = [&](const VantorRankInfo* info) {
                  if (sendResult) sendResult(info);
              };

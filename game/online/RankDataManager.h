@@ -27,6 +27,10 @@ enum class RankServerType : int { Server_Test = 0, Server_Main = 1 };
 // own and not every player's of the same nickname.
 class RankDataManager : public SceneSingleton<RankDataManager> {
 public:
+    // Page requests sent and not yet come back (a reply the page cannot be read from calls
+    // nothing back, so a caller waiting for a page learns here that none is on its way).
+    int PageRequestsRunning() const { return pageRequestsRunning; }
+
     using PageCallback = std::function<void(const VantorRankInfo*)>;
 
     void RequestCheckUserKey(const std::string& userKey,
@@ -102,6 +106,7 @@ private:
     void HookProfile();
 
     bool syncing = false;
+    int pageRequestsRunning = 0;
     double nextSyncTime = 0;
     engine::Ref<UserDataManager> hookedProfile;
 };

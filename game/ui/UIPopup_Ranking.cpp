@@ -86,6 +86,7 @@ void UIPopup_Ranking::ShowRankData() {
     auto answer = [self, reload](const VantorRankInfo* page) {
         UIPopup_Ranking* popup = self.get();
         if (!popup || reload != popup->reloadNumber) return;
+        popup->answerUnanswered = nullptr;
         popup->Show(popup->loading, false);
         if (!page) {
             popup->Show(popup->error, true);
@@ -98,10 +99,21 @@ void UIPopup_Ranking::ShowRankData() {
         if (popup->scrollViewRank) popup->scrollViewRank->SetRankInfo(popup->itemList);
         popup->Show(popup->error, false);
     };
+    answerUnanswered = [answer] { answer(nullptr); };
     if (rank)
         rank->RequestGetRankList(userKey, 0, answer);
     else
         answer(nullptr);
+}
+
+void UIPopup_Ranking::Update() {
+    if (!answerUnanswered) return;
+    RankDataManager* rank = RankDataManager::instance();
+    if (rank && rank->PageRequestsRunning() > 0) return;
+    // The server's reply could not be read: no page comes, and the popup must not wait for one.
+    auto answer = std::move(answerUnanswered);
+    answerUnanswered = nullptr;
+    answer();
 }
 
 void UIPopup_Ranking::ShowNextPage() {
@@ -119,23 +131,23 @@ void UIPopup_Ranking::ShowNextPage() {
     const int reload = reloadNumber;
     const UserDataManager* profile = UserDataManager::instance();
     engine::Ref<UIPopup_Ranking> self(this);
-    rank->RequestGetRankList(profile ? profile->GetFullUserKey() : std::string(), requested,
-                             [self, reload, requested](const VantorRankInfo* page) {
-                                 UIPopup_Ranking* popup = self.get();
-                                 if (!popup || reload != popup->reloadNumber) return;
-                                 popup->Show(popup->loading, false);
-                                 if (!page) {
-                                     // Scrolling to the end again asks for the same page.
-                                     popup->currentPage = requested - 1;
-                                     return;
-                                 }
-                                 popup->currentPage = page->pageCurrent;
-                                 popup->maxPage = page->pageMax;
-                                 popup->itemList.insert(popup->itemList.end(), page->rankUserList.begin(),
-                                                        page->rankUserList.end());
-                                 if (popup->scrollViewRank)
-                                     popup->scrollViewRank->UpdateRankInfo(popup->itemList);
-                             });
+    auto answer = [self, reload, requested](const VantorRankInfo* page) {
+        UIPopup_Ranking* popup = self.get();
+        if (!popup || reload != popup->reloadNumber) return;
+        popup->answerUnanswered = nullptr;
+        popup->Show(popup->loading, false);
+        if (!page) {
+            // Scrolling to the end again asks for the same page.
+            popup->currentPage = requested - 1;
+            return;
+        }
+        popup->currentPage = page->pageCurrent;
+        popup->maxPage = page->pageMax;
+        popup->itemList.insert(popup->itemList.end(), page->rankUserList.begin(), page->rankUserList.end());
+        if (popup->scrollViewRank) popup->scrollViewRank->UpdateRankInfo(popup->itemList);
+    };
+    answerUnanswered = [answer] { answer(nullptr); };
+    rank->RequestGetRankList(profile ? profile->GetFullUserKey() : std::string(), requested, answer);
 }
 
 void UIPopup_Ranking::UpdateMyInfo(const std::string& userKey) {

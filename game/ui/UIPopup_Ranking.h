@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
     bool init = false;
 
     void Awake() override;
+    void Update() override;
 
 private:
     void FillMyRow();
@@ -41,4 +43,7 @@ private:
     void Show(const engine::Ref<engine::Node>& node, bool show);
     // Counts full reloads, so a page that answers after a newer reload is not appended to it.
     int reloadNumber = 0;
+    // Answers the page asked for last as "none" when the leaderboard has no page request on its
+    // way any more and it never called back (a reply it could not read).
+    std::function<void()> answerUnanswered;
 };

@@ -154,3 +154,40 @@ TEST_F(RankingPopupTest, AFirstPageThatCannotBeHadShowsTheError) {
     EXPECT_EQ(popup->myRankInfo->RankText->text, "-");
     EXPECT_EQ(rankLoads, 1);  // the own row was filled again, from what is known
 }
+
+// A server answering with something the page cannot be read from (or a code it does not know)
+// calls nothing back: the popup shows its error instead of loading for ever, and a later page
+// that came back unreadable can be asked for again.
+TEST_F(RankingPopupTest, AnUnreadablePageReplyEndsTheLoading) {
+    for (const char* body : {"x", "2", "\xff&&&&-1&99999999999999&\n", "1&0&1&3&SHORTKEY&1&900"}) {
+        SCOPED_TRACE(body);
+        popup->lastRequestTime = 0;  // a full reload each time
+        size_t before = server.RequestCount();
+        server.AnswerFor("getmyrank", "1&3&870");
+        server.AnswerFor("getrankpage", body);
+        Open();
+        StepUntilServed(before + 2);
+        EXPECT_FALSE(popup->loading->activeSelf());
+        EXPECT_TRUE(popup->error->activeSelf());
+        EXPECT_FALSE(popup->scrollViewRank->node().activeSelf());
+    }
+
+    popup->lastRequestTime = 0;
+    server.AnswerFor("getmyrank", "1&3&870");
+    server.AnswerFor("getrankpage", Page(0, 2, 0, 20));
+    Open();
+    StepUntilServed(server.RequestCount() + 2);
+    ASSERT_EQ(popup->scrollViewRank->CellData().size(), 20u);
+    server.AnswerFor("getrankpage", "1&zero&4&0");
+    size_t asked = PageRequests("1");
+    popup->ShowNextPage();
+    StepUntilServed(server.RequestCount() + 1);
+    EXPECT_EQ(PageRequests("1"), asked + 1);
+    EXPECT_FALSE(popup->loading->activeSelf());
+    EXPECT_FALSE(popup->error->activeSelf());
+    server.AnswerFor("getrankpage", Page(1, 2, 20, 20));
+    popup->ShowNextPage();
+    StepUntilServed(server.RequestCount() + 1);
+    EXPECT_EQ(PageRequests("1"), asked + 2);
+    EXPECT_EQ(popup->scrollViewRank->CellData().size(), 40u);
+}
