@@ -305,6 +305,60 @@ std::unique_ptr<IPrefs>& Installed() {
     static std::unique_ptr<IPrefs> store;
     return store;
 }
+
+bool IsDamageCode(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// Whether the file at PATH is a damaged database (not a database at all, or pages that cannot
+// be read), as opposed to one that is busy with another program or out of reach.
+bool IsDamagedDatabase(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    sqlite3* handle = nullptr;
+    bool damaged = false;
+    int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(check, 0);
+                damaged = !text || std::string(reinterpret_cast<const char*>(text)) != "ok";
+            }
+        }
+        sqlite3_finalize(check);
+    }
+    damaged = damaged || IsDamageCode(rc);
+    sqlite3_close(handle);
+    return damaged;
+}
+
+// Moves the damaged store at PATH, with its write-ahead log, to the first free name of
+// "prefs.sqlite.damaged", "prefs.sqlite.damaged.2", ...; the new name, or none when it could
+// not be moved.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        fs::path name = path;
+        name += n == 1 ? std::string(".damaged") : ".damaged." + std::to_string(n);
+        if (fs::exists(name, ec)) continue;
+        fs::rename(path, name, ec);
+        if (ec) return std::nullopt;
+        fs::path wal = path, shm = path;
+        wal += "-wal";
+        shm += "-shm";
+        if (fs::exists(wal, ec)) {
+            fs::path keptWal = name;
+            keptWal += "-wal";
+            fs::rename(wal, keptWal, ec);
+        }
+        fs::remove(shm, ec);
+        return name;
+    }
+}
 }  // namespace
 
 std::filesystem::path Prefs::DefaultPath() {
@@ -316,6 +370,15 @@ IPrefs& Prefs::Store() {
     if (!store) {
         std::string error;
         store = SqlitePrefs::Open(DefaultPath(), error);
+        // A damaged file would lose everything saved from now on, start after start: it is kept
+        // aside for a repair and a new store takes its place.
+        if (!store && IsDamagedDatabase(DefaultPath())) {
+            if (std::optional<std::filesystem::path> kept = MoveAside(DefaultPath())) {
+                Log::Error(error + "; the damaged store is kept as " + kept->filename().string() +
+                           " and a new one is started");
+                store = SqlitePrefs::Open(DefaultPath(), error);
+            }
+        }
         if (!store) {
             // The game still runs, but nothing it saves will outlive the process: say so loudly.
             Log::Error(error + "; preferences are kept in memory only and will be lost on exit");

@@ -4,13 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "tests/engine/platform/SqliteTestStore.h"
 
 namespace {
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class SqlitePrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,4 +189,55 @@ TEST_F(SqlitePrefsTest, KeptCopiesHoldEveryPageAndNeverReplaceEachOther) {
     ASSERT_EQ(original.size(), kept.size());
     EXPECT_EQ(original.substr(100), kept.substr(100));  // all but the file header's counters
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite.copying"));
+}
+
+// The game's own store: a file that is no database (cut short, overwritten) is kept aside and a
+// new store takes what the game saves from then on; a healthy one that another program holds is
+// never moved.
+TEST_F(SqlitePrefsTest, TheGameStoreKeepsADamagedFileAsideAndSavesAgain) {
+    const std::filesystem::path file = dir / "prefs.sqlite";
+    auto damages = {+[](const std::filesystem::path& f) {
+                        std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+                    },
+                    +[](const std::filesystem::path& f) {
+                        std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
+                        out.write("garbage garbage garbage garbage garbage", 39);
+                    }};
+    const std::filesystem::path previousDir = engine::Content::UserDataDir();
+    engine::Content::SetUserDataDir(dir);
+    int n = 0;
+    for (auto damage : damages) {
+        SCOPED_TRACE(n);
+        std::filesystem::remove(file);
+        {
+            auto prefs = Open();
+            for (int i = 0; i < 200; ++i) prefs->SetString("key" + std::to_string(i), std::string(100, 'x'));
+        }
+        damage(file);
+        const std::string before = ReadFile(file);
+        engine::Prefs::Use(nullptr);
+        EXPECT_TRUE(engine::Prefs::Store().SetString("GameData", "saved"));
+        engine::Prefs::Use(nullptr);
+        const std::filesystem::path kept = dir / (n == 0 ? "prefs.sqlite.damaged" : "prefs.sqlite.damaged.2");
+        ASSERT_TRUE(std::filesystem::exists(kept));
+        EXPECT_EQ(ReadFile(kept), before);
+        std::string error;
+        auto reopened = engine::SqlitePrefs::Open(file, error);
+        ASSERT_TRUE(reopened) << error;
+        EXPECT_EQ(reopened->GetString("GameData"), "saved");
+        ++n;
+    }
+
+    SqliteTestStore other(file);
+    other.HoldWriteLock();
+    engine::Prefs::Use(nullptr);
+    engine::Prefs::Store();
+    engine::Prefs::Use(nullptr);
+    other.Release();
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite.damaged.3"));
+    std::string error;
+    auto healthy = engine::SqlitePrefs::Open(file, error);
+    ASSERT_TRUE(healthy) << error;
+    EXPECT_EQ(healthy->GetString("GameData"), "saved");
+    engine::Content::SetUserDataDir(previousDir);
 }
