@@ -371,7 +371,9 @@ void RankDataManager::SyncPending() {
              [self](const engine::HttpReply* reply) {
                  RankDataManager* m = self.get();
                  if (!m) return;
-                 std::vector<std::string_view> fields = RankReply::Split(reply ? reply->body : "");
+                 // A view of the reply itself: the fields must not point into a temporary copy.
+                 const std::string_view body = reply ? std::string_view(reply->body) : std::string_view();
+                 std::vector<std::string_view> fields = RankReply::Split(body);
                  std::optional<int> code = RankReply::ParseInt(fields[0]);
                  UserDataManager* owner = UserDataManager::instance();
                  if (code != 1 || fields.size() < 2 || !IsUserKey(fields[1]) || !owner) {
