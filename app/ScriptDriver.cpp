@@ -31,6 +31,7 @@
 #include "game/data/TableManager.h"
 #include "game/match/AutoPlay.h"
 #include "game/match/GamePlayManager.h"
+#include "game/match/MatchCommand.h"
 #include "game/match/MatchReadout.h"
 #include "game/profile/UserDataManager.h"
 #include "game/services/LocalStore.h"
@@ -237,26 +238,14 @@ private:
 
     // Fighter N falls to one blow from KILLER (-1: the battle area), as a death in play does.
     int KillFighter(int number, int killer) {
-        GamePlayManager* match = GamePlayManager::instance();
-        if (!match) return Fail("match kill: no match manager in the loaded scenes");
-        for (const auto& ref : match->characterListLive)
-            if (PlayCharacter* fighter = ref.get(); fighter && fighter->GetPlayerIndex() == number) {
-                fighter->Attacked(killer, 1e9f, false);
-                return Frames(1);
-            }
-        return Fail("match kill: no living fighter numbered " + std::to_string(number));
+        std::string error = MatchCommand::Kill(number, killer);
+        return error.empty() ? Frames(1) : Fail("match kill: " + error);
     }
 
-    // Every living fighter but the player falls in this one frame, so late rivals have no time
-    // to enter: the step ends cleared.
+    // Every living fighter but the player falls in this one frame: the step ends cleared.
     int KillRivals(int killer) {
-        GamePlayManager* match = GamePlayManager::instance();
-        if (!match) return Fail("match kill: no match manager in the loaded scenes");
-        std::vector<engine::Ref<PlayCharacter>> live = match->characterListLive;
-        for (const auto& ref : live)
-            if (PlayCharacter* fighter = ref.get(); fighter && fighter->GetPlayerIndex() != 0)
-                fighter->Attacked(killer, 1e9f, false);
-        return Frames(1);
+        std::string error = MatchCommand::KillRivals(killer);
+        return error.empty() ? Frames(1) : Fail("match kill: " + error);
     }
 
     int ExpectMatch(const std::string& field, const std::string& rawValue) {

@@ -28,6 +28,7 @@
 #include "game/match/AutoPlay.h"
 #include "game/match/GameManager.h"
 #include "game/match/GamePlayManager.h"
+#include "game/match/MatchCommand.h"
 #include "game/match/MatchReadout.h"
 #include "game/match/Replay.h"
 #include "game/match/ReplayRecorder.h"
@@ -224,6 +225,12 @@ int RunReplay(const AppOptions& options, const std::vector<std::string>& args) {
     for (size_t i = 0; i < replay.frames.size() && !checker.diverged; ++i) {
         checker.frame = i;
         for (engine::InputRecord e : replay.frames[i].events) {
+            if (e.kind == engine::InputRecord::Kind::Command) {
+                // A tool's change between the previous frame and this one, made again here.
+                std::string error = MatchCommand::Run(e.text);
+                if (!error.empty()) engine::Log::Error("replay: " + error);
+                continue;
+            }
             if (e.kind == engine::InputRecord::Kind::Pointer ||
                 e.kind == engine::InputRecord::Kind::MouseMove)
                 e.position = {e.position.x * sx, e.position.y * sy};

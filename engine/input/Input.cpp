@@ -530,6 +530,7 @@ bool Input::ValidRecord(const InputRecord& r) {
         case K::Text:
         case K::Composition:
         case K::ReleaseAll:
+        case K::Command:
             return true;
         case K::Pointer:
             return r.code >= 0 && r.code <= static_cast<int>(PointerEvent::Type::Up) && finite(r.position) &&
@@ -586,6 +587,7 @@ bool Input::InjectRecord(const InputRecord& r) {
         case K::ReleaseAll:
             Stage(ReleaseAllEv{});
             break;
+        case K::Command:  // the recording's reader runs these itself
         case K::Count:
             return false;
     }

@@ -43,6 +43,7 @@ struct InputRecord {
         PadAxis,      // id = pad, code = axis, value
         PadConnect,   // id = pad, flag = connected
         ReleaseAll,   // every held key, button and finger goes up
+        Command,      // text: not input but a tool's change between two frames, kept in recordings
         Count
     };
     Kind kind = Kind::Key;

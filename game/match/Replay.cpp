@@ -131,6 +131,7 @@ void WriteEvent(Writer& w, const engine::InputRecord& e) {
             break;
         case K::Text:
         case K::Composition:
+        case K::Command:
             w.Text(e.text);
             break;
         case K::Pointer:
@@ -173,6 +174,8 @@ bool ReadEvent(Reader& r, engine::InputRecord& e) {
         case K::Text:
         case K::Composition:
             return r.Text(e.text, Replay::kMaxEventText, "typed text");
+        case K::Command:
+            return r.Text(e.text, Replay::kMaxEventText, "a match command");
         case K::Pointer:
             return r.Int(e.code, 0, 2, "a pointer event type") && r.Int(e.id, -1, 64, "a pointer number") &&
                    r.Int(e.button, 0, 2, "a mouse button") && r.F32(e.position.x, "a pointer position") &&

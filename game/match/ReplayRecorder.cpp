@@ -119,6 +119,15 @@ void Hook() {
 }
 }  // namespace
 
+void ReplayRecorder::RecordCommand(const std::string& text) {
+    State& s = S();
+    if (!s.enabled || !s.recording || FrameOpen()) return;
+    engine::InputRecord command;
+    command.kind = engine::InputRecord::Kind::Command;
+    command.text = text;
+    s.pending.push_back(std::move(command));
+}
+
 void ReplayRecorder::Enable(std::function<std::string()> version) {
     State& s = S();
     s.enabled = true;

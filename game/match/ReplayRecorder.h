@@ -25,6 +25,9 @@ public:
     // The match lifecycle calls these: a run's first step starts, the run went back to the lobby.
     static void OnRunStart(int stage, int step);
     static void OnRunEnd();
+    // A tool changed the match between two frames (MatchCommand): kept ahead of the next frame's
+    // input so the replay makes the same change at the same point.
+    static void RecordCommand(const std::string& text);
     // The game is quitting: a run still going is written as unfinished.
     static void Finish();
 

@@ -42,8 +42,9 @@ Replay Sample() {
     engine::InputRecord text{Kind::Text, 0, 0, 0, false, 0, {0, 0}, "한글 ok"};
     engine::InputRecord axis{Kind::PadAxis, 1, 0, 0, false, -0.75f, {0, 0}, {}};
     engine::InputRecord release{Kind::ReleaseAll, 0, 0, 0, false, 0, {0, 0}, {}};
+    engine::InputRecord command{Kind::Command, 0, 0, 0, false, 0, {0, 0}, "kill rivals -1"};
     r.frames[10].events = {key, pointer};
-    r.frames[11].events = {text, axis, release};
+    r.frames[11].events = {text, axis, release, command};
     r.frames[200].delta = 0.0321f;
     r.frames[201].delta = 0.0321f;
     r.checkpoints.push_back({0, ReplayDigest("a"), "a"});
