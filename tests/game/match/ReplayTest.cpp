@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
+#include "game/match/MatchCommand.h"
 #include "game/match/Replay.h"
 #include "game/match/ReplayRecorder.h"
 
@@ -218,6 +220,20 @@ TEST(ReplayTest, StoreKeepsTheNewestRuns) {
     ASSERT_TRUE(ReadReplay(bytes, back, error)) << error;
     EXPECT_EQ(back.stage, 7);
     fs::remove_all(folder);
+}
+
+// A replay file carries its match commands as text: anything but a kill of a numbered fighter or
+// of the rivals by a numbered killer is refused before the match is touched, and a command is
+// never fed to the game as input.
+TEST(ReplayTest, MatchCommandsFromAFileAreCheckedAndAreNotInput) {
+    for (const char* text : {"", "kill", "kill rivals", "kill 1", "kill x 0", "kill 1 y", "kill 1 0 0",
+                             "heal 1 0", "kill rivals 99999999999999999999", "kill 1 0; quit"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(MatchCommand::Run(text).rfind("not a match command", 0), 0u);
+    }
+    engine::InputRecord command{Kind::Command, 0, 0, 0, false, 0, {0, 0}, "kill rivals -1"};
+    EXPECT_TRUE(engine::Input::ValidRecord(command));
+    EXPECT_FALSE(engine::Input::InjectRecord(command));
 }
 
 }  // namespace
