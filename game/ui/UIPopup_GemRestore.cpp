@@ -61,14 +61,3 @@ void UIPopup_GemRestore::OnCancel() {
 void UIPopup_GemRestore::OnClosePopup() {
     Answer(-1, true);
 }
-
-void UIPopup_GemRestore::Answer(int result, bool close) {
-    if (!close) {
-        // The offer stays for another try: the caller hears the failure and keeps listening.
-        if (auto cb = callbackResult) cb(result);
-        return;
-    }
-    auto callback = std::exchange(callbackResult, nullptr);
-    UIPopup::OnClosePopup();
-    if (callback) callback(result);
-}

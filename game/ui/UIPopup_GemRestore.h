@@ -3,11 +3,11 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UIPopup.h"
+#include "game/ui/UIPopupOffer.h"
 
 // An offer to restore gems for a rewarded video. The answer: 1 after a watched video (the popup
 // closes), 0 when the video failed (the popup stays), -1 when declined.
-class UIPopup_GemRestore : public UIPopup {
+class UIPopup_GemRestore : public UIPopupOffer {
 public:
     void Open(int gemAmount, std::function<void(int)> callback);
     void OnOK();
@@ -18,11 +18,9 @@ public:
     engine::Ref<engine::ui::Button> buttonOK;
     engine::Ref<engine::ui::Button> buttonCancel;
     int amount = 0;
-    std::function<void(int)> callbackResult;
 
     void Awake() override;
 
 private:
-    void Answer(int result, bool close);
     bool showingAds = false;
 };

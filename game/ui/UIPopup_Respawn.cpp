@@ -118,15 +118,3 @@ void UIPopup_Respawn::ClosePopup() {
     StopGauge();
     callbackResult = nullptr;
 }
-
-void UIPopup_Respawn::Answer(int result, bool close) {
-    if (!close) {
-        // The offer stays for another try: the caller hears the failure and keeps listening.
-        if (auto cb = callbackResult) cb(result);
-        return;
-    }
-    // The callback is taken first: closing the panel must not answer a second time.
-    auto callback = std::exchange(callbackResult, nullptr);
-    UIPopup::OnClosePopup();
-    if (callback) callback(result);
-}

@@ -6,13 +6,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UIPopup.h"
+#include "game/ui/UIPopupOffer.h"
 
 // The respawn offer after the player's fighter died. Type 1 (the match's) is a rewarded video
 // with a wait gauge: three seconds of game time, then the offer gives up by itself (answer 0).
 // Type 2 shows a gem price and has no OK action. The answer comes once: 1 after a watched video,
 // 0 when the video failed (the offer stays open) or the time ran out, -1 when declined.
-class UIPopup_Respawn : public UIPopup {
+class UIPopup_Respawn : public UIPopupOffer {
 public:
     static constexpr float kWaitTime = 3.0f;
 
@@ -32,7 +32,6 @@ public:
     engine::Ref<engine::ui::Button> buttonCancel;
     int openType = 0;
     int amount = 0;
-    std::function<void(int)> callbackResult;
     engine::RoutineHandle gaugeCo;
 
     // Pauses the computer fighters while the video plays (true) and lets them go again; the match
@@ -47,7 +46,6 @@ public:
 private:
     engine::Routine WaitGauge();
     void StopGauge();
-    void Answer(int result, bool close);
     bool waiting = false;
     bool showingAds = false;
 };

@@ -90,15 +90,3 @@ void UIPopup_RewardAds::OnCancel() {
 void UIPopup_RewardAds::OnClosePopup() {
     Answer(-1, true);
 }
-
-void UIPopup_RewardAds::Answer(int result, bool close) {
-    if (!close) {
-        // The offer stays for another try: the caller hears the failure and keeps listening.
-        if (auto cb = callbackResult) cb(result);
-        return;
-    }
-    // The callback is taken first: closing the panel must not answer a second time.
-    auto callback = std::exchange(callbackResult, nullptr);
-    UIPopup::OnClosePopup();
-    if (callback) callback(result);
-}

@@ -4,12 +4,12 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UIPopup.h"
+#include "game/ui/UIPopupOffer.h"
 
 // A rewarded-video offer of the town: type 1 the healer (full HP), type 2 the ability trainer
 // (one more skill). The answer: 1 after a watched video (the popup closes), 0 when the video
 // failed (the popup stays), -1 when declined.
-class UIPopup_RewardAds : public UIPopup {
+class UIPopup_RewardAds : public UIPopupOffer {
 public:
     static constexpr int kHealerWord = 3001;
     static constexpr int kTrainerWord = 3002;
@@ -29,13 +29,11 @@ public:
     engine::Ref<engine::ui::Button> buttonShowAds;
     engine::Ref<engine::ui::Button> buttonCancel;
     int type = 0;
-    std::function<void(int)> callbackResult;
 
     bool IsShowingAds() const { return showingAds; }
 
     void Awake() override;
 
 private:
-    void Answer(int result, bool close);
     bool showingAds = false;
 };
