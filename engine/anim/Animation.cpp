@@ -1,6 +1,7 @@
 #include "engine/anim/Animation.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -135,13 +136,24 @@ bool Animation::DeliverUpTo(float t) {
     while (nextEvent < events.size() && events[nextEvent].time <= t) {
         AnimEvent e = events[nextEvent++];
         e.clip = clipRef.get();
-        // Snapshot the receivers: one may add or remove components while handling the event.
-        std::vector<Ref<Component>> receivers;
+        // Snapshot the receivers: one may add or remove components while handling the event. A
+        // node has a handful, so they fit on the stack; more spill into a vector.
+        constexpr int kInline = 8;
+        std::array<Ref<Component>, kInline> inlineReceivers;
+        std::vector<Ref<Component>> moreReceivers;
+        int count = 0;
         for (int i = 0; i < node().componentCount(); ++i) {
             Component* c = node().component(i);
-            if (c->IsAlive() && dynamic_cast<AnimEventReceiver*>(c)) receivers.emplace_back(c);
+            if (!c->IsAlive() || !dynamic_cast<AnimEventReceiver*>(c)) continue;
+            if (count < kInline)
+                inlineReceivers[static_cast<size_t>(count)] = Ref<Component>(c);
+            else
+                moreReceivers.emplace_back(c);
+            ++count;
         }
-        for (const Ref<Component>& r : receivers) {
+        for (int i = 0; i < count; ++i) {
+            const Ref<Component>& r = i < kInline ? inlineReceivers[static_cast<size_t>(i)]
+                                                  : moreReceivers[static_cast<size_t>(i - kInline)];
             if (Component* c = r.get()) dynamic_cast<AnimEventReceiver*>(c)->OnAnimEvent(e);
             if (!IsAlive() || serial != playSerial) return false;
         }

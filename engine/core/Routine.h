@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,11 @@ public:
     };
 
     struct promise_type {
+        // Frames come from a small per-thread pool (see FramePool): routines start and end all
+        // through a match, and a frame that finished is reused by the next of its size.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         WaitState wait;
         std::exception_ptr error;
         Routine get_return_object() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -127,7 +128,9 @@ private:
     std::vector<std::function<void()>> endOfFrame;
 
     std::vector<RoutineSlot> routines;
-    std::unordered_map<uint32_t, size_t> routineIndex;  // id -> slot
+    // id -> slot; its nodes come from a pool, so starting a routine reuses the node of one that ended.
+    std::pmr::unsynchronized_pool_resource routineIndexPool;
+    std::pmr::unordered_map<uint32_t, size_t> routineIndex{&routineIndexPool};
     uint32_t nextRoutineId = 1;
     bool routinesDirty = false;
     int resumeDepth = 0;

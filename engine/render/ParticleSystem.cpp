@@ -127,8 +127,11 @@ void ParticleSystem::Play() {
     cycleTime = 0;
     emitCarry = 0;
     nextBurst = 0;
-    std::stable_sort(bursts.begin(), bursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    // Bursts are authored in time order almost always; sorting only otherwise keeps a replayed
+    // effect from allocating the sort's scratch buffer.
+    auto earlier = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+    if (!std::is_sorted(bursts.begin(), bursts.end(), earlier))
+        std::stable_sort(bursts.begin(), bursts.end(), earlier);
 }
 
 void ParticleSystem::Stop(bool clear) {

@@ -28,7 +28,9 @@ void TrailRenderer::LateUpdate() {
 
 void TrailRenderer::Sample() {
     double now = Now();
-    while (!points.empty() && now - points.front().time >= time) points.pop_front();
+    size_t expired = 0;
+    while (expired < points.size() && now - points[expired].time >= time) ++expired;
+    if (expired) points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(expired));
     if (!emitting) return;
     Vec3 p = node().position();
     // The head follows the node; a new point is left behind once it has moved far enough.

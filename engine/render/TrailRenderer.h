@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <vector>
 
 #include "engine/render/RenderComponent.h"
 
@@ -27,7 +27,7 @@ public:
 
     // Forgets every point; the trail starts again from where the node is.
     void Clear() { points.clear(); }
-    const std::deque<Point>& positions() const { return points; }
+    const std::vector<Point>& positions() const { return points; }
     int positionCount() const { return static_cast<int>(points.size()); }
     // Records the node's position and drops expired points (LateUpdate does this each frame).
     void Sample();
@@ -37,7 +37,7 @@ protected:
 
 private:
     double Now() const;
-    std::deque<Point> points;
+    std::vector<Point> points;  // oldest first; a vector keeps its storage as points come and go
 };
 
 }  // namespace engine

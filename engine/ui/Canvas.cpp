@@ -113,27 +113,38 @@ void Canvas::Layout() {
 
 namespace {
 // Where NODE's component INDEX comes in a walk of the loaded scenes (persistent scene first,
-// then the active one; a node's components before its children), as a sortable key.
-std::vector<int> WalkKey(const Node& node, int index) {
-    std::vector<int> key;
+// then the active one; a node's components before its children), as a sortable key written
+// into KEY (its storage is reused from call to call).
+void WalkKey(const Node& node, int index, std::vector<int>& key) {
+    key.clear();
     key.push_back(index - (1 << 30));  // below every child index: components come first
     const Node* n = &node;
     for (; n->parent(); n = n->parent()) key.push_back(n->GetSiblingIndex());
     key.push_back(n->GetSiblingIndex());
     key.push_back(n->scene() == &World::Get().PersistentScene() ? 0 : 1);
     std::reverse(key.begin(), key.end());
-    return key;
 }
+
+struct SortEntry {
+    Canvas* canvas = nullptr;
+    std::vector<int> key;
+};
 }  // namespace
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
+    std::vector<Canvas*> out;
+    ActiveCanvases(out);
+    return out;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
     auto& registry = Registry();
     std::erase_if(registry, [](const Ref<Canvas>& c) { return !c; });
-    struct Entry {
-        Canvas* canvas;
-        std::vector<int> key;
-    };
-    std::vector<Entry> roots;
+    // The entries and their keys keep their storage between calls; nothing below calls back here.
+    static std::vector<SortEntry> entries;
+    static std::vector<SortEntry*> roots;
+    roots.clear();
+    size_t used = 0;
     for (const Ref<Canvas>& ref : registry) {
         Canvas* c = ref.get();
         if (!c->isActiveAndEnabled()) continue;
@@ -144,18 +155,20 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
         if (nested) continue;
         int index = 0;
         while (index < c->node().componentCount() && c->node().component(index) != c) ++index;
-        roots.push_back({c, WalkKey(c->node(), index)});
+        if (used == entries.size()) entries.emplace_back();
+        SortEntry& e = entries[used++];
+        e.canvas = c;
+        WalkKey(c->node(), index, e.key);
     }
+    for (size_t i = 0; i < used; ++i) roots.push_back(&entries[i]);
     // Higher orders on top; with the same order, canvases later in the scenes draw over earlier ones.
-    std::sort(roots.begin(), roots.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-            return a.canvas->sortingOrder > b.canvas->sortingOrder;
-        return a.key > b.key;
+    std::sort(roots.begin(), roots.end(), [](const SortEntry* a, const SortEntry* b) {
+        if (a->canvas->sortingOrder != b->canvas->sortingOrder)
+            return a->canvas->sortingOrder > b->canvas->sortingOrder;
+        return a->key > b->key;
     });
-    std::vector<Canvas*> out;
-    out.reserve(roots.size());
-    for (const Entry& e : roots) out.push_back(e.canvas);
-    return out;
+    out.clear();
+    for (const SortEntry* e : roots) out.push_back(e->canvas);
 }
 
 Canvas* Canvas::Of(const Node& n) {

@@ -45,6 +45,9 @@ public:
     // The active canvases, top-most first. Canvases join a registry as they come on and leave it
     // as they go off, so this never walks the scene.
     static std::vector<Canvas*> ActiveCanvases();
+    // The same into OUT, reusing its storage: what the per-frame passes call, so that a frame
+    // with an unchanged UI allocates nothing.
+    static void ActiveCanvases(std::vector<Canvas*>& out);
     // The canvas a widget belongs to (the nearest one above it), or none.
     static Canvas* Of(const Node& node);
 

@@ -130,7 +130,13 @@ void UpdateHover(PointerRecord& rec, Node* hit) {
 }
 
 void LayoutAll() {
-    for (Canvas* c : Canvas::ActiveCanvases()) c->Layout();
+    // Runs every frame: the list's storage is borrowed and handed back, so a nested call (none is
+    // expected) would only cost an allocation.
+    static std::vector<Canvas*> scratch;
+    std::vector<Canvas*> canvases = std::move(scratch);
+    Canvas::ActiveCanvases(canvases);
+    for (Canvas* c : canvases) c->Layout();
+    scratch = std::move(canvases);
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ void DrawCanvas(Canvas& canvas, const Mat4& viewProj) {
 }
 
 void OnCameraPass(Camera& camera, const Mat4& viewProj) {
-    auto canvases = Canvas::ActiveCanvases();
+    static std::vector<Canvas*> scratch;  // borrowed for the pass and handed back
+    std::vector<Canvas*> canvases = std::move(scratch);
+    Canvas::ActiveCanvases(canvases);
     int uiLayer = Layers::NameToLayer("UI");
     // Bottom-most first.
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -130,6 +132,7 @@ void OnCameraPass(Camera& camera, const Mat4& viewProj) {
         if (own ? own != &camera : !camera.Draws(uiLayer < 0 ? c.node().layer() : uiLayer)) continue;
         DrawCanvas(c, viewProj);
     }
+    scratch = std::move(canvases);
 }
 
 }  // namespace

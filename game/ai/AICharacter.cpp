@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/ai/AISort.h"
 #include "game/combat/IArenaRules.h"
 #include "game/combat/IMatchRules.h"
 #include "game/combat/PlayCharacter.h"
@@ -86,8 +87,8 @@ AICharacter::SelectActionInfo AICharacter::RankActions(const std::array<int, kAI
     list.clear();
     for (int i = 0; i < kAIActionTypeCount; ++i)
         list.push_back({static_cast<AIActionType>(i), scores[static_cast<size_t>(i)]});
-    std::stable_sort(list.begin(), list.end(),
-                     [](const SelectActionInfo& a, const SelectActionInfo& b) { return a.score > b.score; });
+    StableSortSmall(list.begin(), list.end(),
+                    [](const SelectActionInfo& a, const SelectActionInfo& b) { return a.score > b.score; });
     size_t pick = 0;
     if (list[0].score - list[1].score < kCloseScore) pick = static_cast<size_t>(engine::Random::Range(0, 2));
     // Standing still outside the shrinking area would only cost HP.

@@ -10,6 +10,7 @@
 #include "game/ai/AIActionPlayerRunaway.h"
 #include "game/ai/AIActionPlayerStand.h"
 #include "game/ai/AIConfig.h"
+#include "game/ai/AISort.h"
 #include "game/combat/DropItem.h"
 #include "game/combat/IMatchRules.h"
 #include "game/combat/PlayCharacter.h"
@@ -48,6 +49,11 @@ void AICharacterPlayer::InitInfo(PlayCharacter& my) {
     AddAction(AIActionRunType::Stand, std::make_unique<AIActionPlayerStand>());
     AddAction(AIActionRunType::Move, std::make_unique<AIActionPlayerMove>());
     AddAction(AIActionRunType::RunAway, std::make_unique<AIActionPlayerRunaway>());
+    // Room for a full arena up front, so that deciding never grows a list mid-match.
+    constexpr size_t kRoom = 32;
+    for (auto* list : {&enemyListStrikeArea, &enemyListAlertArea, &enemyListSurroundingArea, &emeyInfoDebug})
+        list->reserve(kRoom);
+    selectActionScore.reserve(kAIActionTypeCount);
 }
 
 void AICharacterPlayer::SetEnable(bool flag) {
@@ -128,7 +134,7 @@ void AICharacterPlayer::CollectEnemyInfo() {
             enemyListSurroundingArea.push_back(info);
     }
     for (auto* list : {&enemyListStrikeArea, &enemyListAlertArea, &enemyListSurroundingArea})
-        std::stable_sort(list->begin(), list->end(), CompareDistance);
+        StableSortSmall(list->begin(), list->end(), CompareDistance);
     emeyInfoDebug = enemyListSurroundingArea;
 }
 

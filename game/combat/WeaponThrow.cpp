@@ -231,10 +231,18 @@ void WeaponThrow::FindTrails() {
     trailList.clear();
     for (engine::TrailRenderer* trail : node().GetComponentsInChildren<engine::TrailRenderer>(true))
         trailList.emplace_back(trail);
+    // The animations are looked up once as well: every throw restarts them and every landing
+    // stops them, and the copy's tree never changes.
+    animationList.clear();
+    for (engine::Animation* anim : node().GetComponentsInChildren<engine::Animation>(true))
+        animationList.emplace_back(anim);
 }
 
 void WeaponThrow::StopLoopingAnimations() {
-    for (engine::Animation* anim : node().GetComponentsInChildren<engine::Animation>(true)) {
+    if (!trailsFound) FindTrails();
+    for (const auto& ref : animationList) {
+        engine::Animation* anim = ref.get();
+        if (!anim) continue;
         const engine::AnimationClip* clip = anim->currentClip();
         if (clip && clip->loop) anim->Stop();
     }
@@ -242,8 +250,10 @@ void WeaponThrow::StopLoopingAnimations() {
 
 void WeaponThrow::RestartAnimations() {
     // A copy that landed or stuck last time had its spin stopped.
-    for (engine::Animation* anim : node().GetComponentsInChildren<engine::Animation>(true))
-        if (!anim->IsPlaying() && !anim->clip.empty()) anim->Play(anim->clip);
+    if (!trailsFound) FindTrails();
+    for (const auto& ref : animationList)
+        if (engine::Animation* anim = ref.get(); anim && !anim->IsPlaying() && !anim->clip.empty())
+            anim->Play(anim->clip);
 }
 
 void WeaponThrow::StepBackFromWall() {

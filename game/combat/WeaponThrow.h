@@ -13,8 +13,9 @@
 #include "game/presentation/EffectManager.h"
 
 namespace engine {
+class Animation;
 class TrailRenderer;
-}
+}  // namespace engine
 class PlayCharacter;
 class WeaponDamage;
 class WeaponEffect;
@@ -57,6 +58,7 @@ public:
     engine::Vec3 currentSpeed{0, 0, 0};  // velocity of a lobbed weapon
     bool throwStart = false;             // live: it moves and it hits
     std::vector<engine::Ref<engine::TrailRenderer>> trailList;
+    std::vector<engine::Ref<engine::Animation>> animationList;
     engine::OrderedMap<PlayCharacter*, int> attackedList;
 
     // Out of its thrower's list and back to the pool (also when a match is cleared while it is out).

@@ -418,10 +418,13 @@ void UIPlay::SetAimGuideUI(const std::string& img, float scale) {
 
 void UIPlay::SetAimGuideColor(bool enable) {
     if (!AimGuideImg) return;
-    UIConfig* config = UIConfig::instance();
-    UIConfig defaults;
-    const UIConfig& c = config ? *config : defaults;
-    AimGuideImg->color = enable ? c.aimEnableColor : c.aimDisableColor;
+    // Called every frame while aiming: the defaults are only built when the scene has no UIConfig.
+    if (const UIConfig* config = UIConfig::instance()) {
+        AimGuideImg->color = enable ? config->aimEnableColor : config->aimDisableColor;
+        return;
+    }
+    const UIConfig defaults;
+    AimGuideImg->color = enable ? defaults.aimEnableColor : defaults.aimDisableColor;
 }
 
 void UIPlay::SetAimGuideEnable(bool enable) {
