@@ -42,7 +42,20 @@ struct State {
     int townFrames = 0;
     int skillFrames = 0;
     bool brainPausedInTown = false;
+    // Whether the current stage is the town, looked up once per stage: the search walks the
+    // whole arena, and this runs every frame.
+    engine::Ref<StageInfo> checkedStage;
+    bool checkedIsTown = false;
 };
+
+bool IsTown(State& s, StageInfo* stage) {
+    if (!stage) return false;
+    if (s.checkedStage.get() != stage) {
+        s.checkedStage = stage;
+        s.checkedIsTown = stage->node().GetComponentInChildren<StageTown>(true) != nullptr;
+    }
+    return s.checkedIsTown;
+}
 
 State& S() {
     static State state;
@@ -94,7 +107,7 @@ void AutoPlay::Tick() {
     PlayCharacter* my = match ? match->GetMyCharacter() : nullptr;
     StageList* stages = StageList::instance();
     StageInfo* stage = stages ? stages->GetCurrentStage() : nullptr;
-    const bool inTown = stage && stage->node().GetComponentInChildren<StageTown>(true);
+    const bool inTown = IsTown(s, stage);
     if (inTown && my && my->node().activeInHierarchy()) {
         Town(*my);
         return;

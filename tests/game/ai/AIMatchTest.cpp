@@ -153,4 +153,43 @@ TEST_F(AIMatchTest, EightRivalsAndTwoNPCsFightUntilOneRivalIsLeftAndTheStepEnds)
     EXPECT_EQ(manager->currentState, GamePlayState::gameend) << "after " << endgame << " s more";
 }
 
+TEST_F(AIMatchTest, NPCsPassOverEachOtherForTheNearestFighterWhoIsNotAnNPC) {
+    engine::Random::Seed(7);
+    manager->StartPlay(1, 1);
+    StepSeconds(2.1f);
+    ASSERT_EQ(manager->currentState, GamePlayState::play);
+    ASSERT_EQ(manager->characterListNPC.size(), 2u);
+    PlayCharacter* golem = manager->characterListNPC[0].get();
+    PlayCharacter* crab = manager->characterListNPC[1].get();
+    // The two NPCs stand side by side; one rival waits six units off, everyone else far away.
+    PlayCharacter* my = manager->GetMyCharacter();
+    my->immortal = true;
+    my->node().SetPosition({400, 0, 400});
+    std::vector<PlayCharacter*> rivals = LiveRivals();
+    for (size_t i = 0; i < rivals.size(); ++i) {
+        rivals[i]->immortal = true;
+        rivals[i]->node().SetPosition({-400.0f - 10.0f * static_cast<float>(i), 0, 400});
+    }
+    PlayCharacter* rival = rivals.front();
+    golem->node().SetPosition({0, 0, 0});
+    crab->node().SetPosition({1, 0, 0});
+    rival->node().SetPosition({7, 0, 0});
+
+    EXPECT_EQ(manager->GetNearestCharacterOnly(*golem, 1000), rival);
+    EXPECT_EQ(manager->GetNearestCharacterOnly(*crab, 1000), rival);
+    EXPECT_EQ(manager->GetNearestCharacterOnly(*golem, 5), nullptr) << "nobody else within 5 units";
+
+    // Their brains agree: whenever an NPC has an enemy over the next decisions, it is the rival.
+    int sightings = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        StepSeconds(1.0f / 60);
+        for (PlayCharacter* npc : {golem, crab})
+            if (PlayCharacter* enemy = NPCBrain(npc)->GetDebugAttackTarget()) {
+                EXPECT_EQ(enemy, rival) << "frame " << frame;
+                ++sightings;
+            }
+    }
+    EXPECT_GT(sightings, 0);
+}
+
 }  // namespace
