@@ -59,7 +59,7 @@ inline std::string ZlibStored(const std::string& raw) {
     return out + BigEndian32((b << 16) | a);
 }
 
-struct PngSpec {
+struct PngImage {
     int width = 1;
     int height = 1;
     int bitDepth = 8;
@@ -84,16 +84,16 @@ inline int PngChannels(int colorType) {
     }
 }
 
-// The raw image data of SPEC: every row (or, interlaced, every row of every Adam7 pass) as filter
+// The raw image data of IMAGE: every row (or, interlaced, every row of every Adam7 pass) as filter
 // byte 0 and the row's samples. SAMPLES holds the whole image row by row, each row padded to a
 // whole byte as in a PNG.
-inline std::string PngRaw(const PngSpec& spec, const std::string& samples) {
+inline std::string PngRaw(const PngImage& image, const std::string& samples) {
     const size_t bitsPerPixel =
-        static_cast<size_t>(spec.bitDepth) * static_cast<size_t>(PngChannels(spec.colorType));
-    const size_t rowBytes = (static_cast<size_t>(spec.width) * bitsPerPixel + 7) / 8;
+        static_cast<size_t>(image.bitDepth) * static_cast<size_t>(PngChannels(image.colorType));
+    const size_t rowBytes = (static_cast<size_t>(image.width) * bitsPerPixel + 7) / 8;
     std::string raw;
-    if (!spec.interlaced) {
-        for (int y = 0; y < spec.height; ++y)
+    if (!image.interlaced) {
+        for (int y = 0; y < image.height; ++y)
             raw += '\0' + samples.substr(static_cast<size_t>(y) * rowBytes, rowBytes);
         return raw;
     }
@@ -102,10 +102,10 @@ inline std::string PngRaw(const PngSpec& spec, const std::string& samples) {
     const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
     const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
     for (int pass = 0; pass < 7; ++pass) {
-        if (x0[pass] >= spec.width) continue;
-        for (int y = y0[pass]; y < spec.height; y += dy[pass]) {
+        if (x0[pass] >= image.width) continue;
+        for (int y = y0[pass]; y < image.height; y += dy[pass]) {
             raw += '\0';
-            for (int x = x0[pass]; x < spec.width; x += dx[pass])
+            for (int x = x0[pass]; x < image.width; x += dx[pass])
                 raw += samples.substr(static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * pixelBytes,
                                       pixelBytes);
         }
@@ -113,21 +113,21 @@ inline std::string PngRaw(const PngSpec& spec, const std::string& samples) {
     return raw;
 }
 
-inline std::string PngHeader(const PngSpec& spec) {
+inline std::string PngHeader(const PngImage& image) {
     std::string ihdr =
-        BigEndian32(static_cast<uint32_t>(spec.width)) + BigEndian32(static_cast<uint32_t>(spec.height));
-    ihdr += static_cast<char>(spec.bitDepth);
-    ihdr += static_cast<char>(spec.colorType);
+        BigEndian32(static_cast<uint32_t>(image.width)) + BigEndian32(static_cast<uint32_t>(image.height));
+    ihdr += static_cast<char>(image.bitDepth);
+    ihdr += static_cast<char>(image.colorType);
     ihdr += std::string(2, '\0');
-    ihdr += static_cast<char>(spec.interlaced ? 1 : 0);
+    ihdr += static_cast<char>(image.interlaced ? 1 : 0);
     std::string out = "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", ihdr);
-    if (!spec.palette.empty()) out += PngChunk("PLTE", spec.palette);
-    if (!spec.transparency.empty()) out += PngChunk("tRNS", spec.transparency);
+    if (!image.palette.empty()) out += PngChunk("PLTE", image.palette);
+    if (!image.transparency.empty()) out += PngChunk("tRNS", image.transparency);
     return out;
 }
 
-inline std::string Png(const PngSpec& spec, const std::string& samples) {
-    return PngHeader(spec) + PngChunk("IDAT", ZlibStored(PngRaw(spec, samples))) + PngChunk("IEND", "");
+inline std::string Png(const PngImage& image, const std::string& samples) {
+    return PngHeader(image) + PngChunk("IDAT", ZlibStored(PngRaw(image, samples))) + PngChunk("IEND", "");
 }
 
 // An 8-bit RGBA picture whose pixel (x, y) is (x * 16, y * 16, 128, 255).

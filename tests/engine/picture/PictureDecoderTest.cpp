@@ -93,7 +93,7 @@ std::string WriteJpeg(int width, int height, int components, Scans scans = Scans
 }  // namespace
 
 TEST(PictureDecoderTest, EveryKindOfPngBecomesRgba) {
-    using fixtures::PngSpec;
+    using fixtures::PngImage;
     struct Case {
         const char* name;
         std::string png;
@@ -108,12 +108,13 @@ TEST(PictureDecoderTest, EveryKindOfPngBecomesRgba) {
          fixtures::Png({2, 2, 8, 2}, std::string("\1\2\3\4\5\6\7\10\11\12\13\14", 12)),
          {10, 11, 12, 255}},
         {"gray8 with transparent key",
-         fixtures::Png(PngSpec{2, 2, 8, 0, false, "", std::string("\0\x50", 2)},
+         fixtures::Png(PngImage{2, 2, 8, 0, false, "", std::string("\0\x50", 2)},
                        std::string("\x10\x20\x30\x50", 4)),
          {0x50, 0x50, 0x50, 0}},
         {"palette with alpha",
-         fixtures::Png(PngSpec{2, 2, 8, 3, false, std::string("\xFF\0\0\0\xFF\0", 6), std::string("\x80", 1)},
-                       std::string("\0\1\1\0", 4)),
+         fixtures::Png(
+             PngImage{2, 2, 8, 3, false, std::string("\xFF\0\0\0\xFF\0", 6), std::string("\x80", 1)},
+             std::string("\0\1\1\0", 4)),
          {255, 0, 0, 0x80}},
         {"gray 1-bit", fixtures::Png({2, 2, 1, 0}, std::string("\x40\x40", 2)), {255, 255, 255, 255}},
     };
@@ -154,7 +155,7 @@ TEST(PictureDecoderTest, JpegsOfEveryColourKindDecode) {
 }
 
 TEST(PictureDecoderTest, HostileAndBrokenPicturesAreOrdinaryErrors) {
-    using fixtures::PngSpec;
+    using fixtures::PngImage;
     const std::string reproducer = ReadAll(kBannerFixtures + "crashes/jpeg_huffman_counts_over_256.jpg");
     ASSERT_FALSE(reproducer.empty());
     const std::string good = fixtures::RgbaPng(16, 8);
