@@ -6,7 +6,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "game/core/NodeHelpers.h"
-#include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/UserDataManager.h"
@@ -32,9 +31,6 @@ const engine::Registration<UIItem_ChestReward> registration("UIItem_ChestReward"
         .Field("addCardClip", &UIItem_ChestReward::addCardClip);
 });
 
-std::string CardText(int cards, int need) {
-    return std::to_string(cards) + "/" + std::to_string(need);
-}
 }  // namespace
 
 void UIItem_ChestReward::Awake() {
@@ -88,7 +84,7 @@ void UIItem_ChestReward::ShowProgress(int cards, int lv) {
     float value =
         need > 0 ? std::min(static_cast<float>(cards) / static_cast<float>(need) * 100.0f, 100.0f) : 100.0f;
     if (CharacterLvup) CharacterLvup->SetValue(value);
-    if (CharacterCardAmount) CharacterCardAmount->SetText(CardText(cards, need));
+    if (CharacterCardAmount) CharacterCardAmount->SetText(UIScrollItem_Character::CardText(cards, need));
     SetActive(CharacterUpgradeEnable, cards >= need);
 }
 
@@ -143,36 +139,20 @@ engine::Routine UIItem_ChestReward::Turn() {
 
 engine::Routine UIItem_ChestReward::CountCards(int prevAmount, int addAmount, int needAmount, bool isMax) {
     if (isMax && CharacterLvup) CharacterLvup->SetValue(100);
-    const int step = UIScrollItem_Character::CountStep(addAmount);
-    const float interval = UIScrollItem_Character::CountInterval(addAmount);
-    int added = 0;
-    float elapsed = 0;
-    TimeManager* clock = TimeManager::instance();
-    float last = clock ? clock->GetGameTime() : 0;
-    while (added < addAmount) {
+    UIScrollItem_Character::CountPacer pacer(addAmount);
+    while (!pacer.Done()) {
         co_await engine::WaitRealtime(1.0f / 60);
-        if (TimeManager* t = TimeManager::instance()) {
-            float now = t->GetGameTime();
-            elapsed += now - last;
-            last = now;
-        } else {
-            elapsed += engine::Time::unscaledDeltaTime();
-        }
-        if (elapsed <= interval) continue;
-        elapsed -= interval;
-        added = std::min(added + step, addAmount);
-        int shown = prevAmount + added;
+        if (!pacer.Tick()) continue;
+        const int shown = prevAmount + pacer.added();
         if (isMax) {
             if (CharacterCardAmount)
                 CharacterCardAmount->SetText(std::to_string(shown) + UIScrollItem_Character::kMax);
         } else {
-            float value =
-                needAmount > 0
-                    ? std::min(static_cast<float>(shown) / static_cast<float>(needAmount) * 100.0f, 100.0f)
-                    : 100.0f;
+            const float value = UIScrollItem_Character::CardProgress(shown, needAmount);
             if (CharacterLvup) CharacterLvup->SetValue(value);
             if (value >= 100) SetActive(CharacterUpgradeEnable, true);
-            if (CharacterCardAmount) CharacterCardAmount->SetText(CardText(shown, needAmount));
+            if (CharacterCardAmount)
+                CharacterCardAmount->SetText(UIScrollItem_Character::CardText(shown, needAmount));
         }
         if (addCardClip)
             if (SoundManager* sound = SoundManager::instance()) sound->PlayEffectSound(addCardClip, 0);

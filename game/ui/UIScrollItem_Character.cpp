@@ -38,10 +38,35 @@ TweenCurveScale* ScaleTween(engine::Node* node) {
     return node ? node->GetComponent<TweenCurveScale>() : nullptr;
 }
 
-std::string CardText(int amount, int need) {
+}  // namespace
+
+std::string UIScrollItem_Character::CardText(int amount, int need) {
     return std::to_string(amount) + "/" + std::to_string(need);
 }
-}  // namespace
+
+float UIScrollItem_Character::CardProgress(int amount, int need) {
+    return need > 0 ? std::min(static_cast<float>(amount) / static_cast<float>(need) * 100.0f, 100.0f)
+                    : 100.0f;
+}
+
+UIScrollItem_Character::CountPacer::CountPacer(int addAmount)
+    : total(addAmount), step(CountStep(addAmount)), interval(CountInterval(addAmount)) {
+    if (TimeManager* clock = TimeManager::instance()) lastGameTime = clock->GetGameTime();
+}
+
+bool UIScrollItem_Character::CountPacer::Tick() {
+    if (TimeManager* t = TimeManager::instance()) {
+        const float now = t->GetGameTime();
+        elapsed += now - lastGameTime;
+        lastGameTime = now;
+    } else {
+        elapsed += engine::Time::unscaledDeltaTime();
+    }
+    if (elapsed <= interval) return false;
+    elapsed -= interval;
+    addedSoFar = std::min(addedSoFar + step, total);
+    return true;
+}
 
 void UIScrollItem_Character::Awake() {
     // The whole slot is the button unless the template names another.
@@ -172,35 +197,16 @@ void UIScrollItem_Character::AddCharacterAmount(int prevAmount, int addAmount) {
 engine::Routine UIScrollItem_Character::CountCards(int prevAmount, int addAmount, int needAmount, bool isMax,
                                                    std::function<void(int)> finish) {
     if (isMax) SetLvupValue(100);
-    int added = 0;
-    const int step = CountStep(addAmount);
-    const float interval = CountInterval(addAmount);
     TweenCurveScale* tween = CharacterCardAmount ? ScaleTween(&CharacterCardAmount->node()) : nullptr;
-    float elapsed = 0;
-    TimeManager* clock = TimeManager::instance();
-    float lastGameTime = clock ? clock->GetGameTime() : 0;
-    while (added < addAmount) {
+    CountPacer pacer(addAmount);
+    while (!pacer.Done()) {
         co_await engine::WaitRealtime(1.0f / 60);
-        // The game clock when there is one (it stands still while the game is paused), else the
-        // engine's frame time.
-        if (TimeManager* t = TimeManager::instance()) {
-            float now = t->GetGameTime();
-            elapsed += now - lastGameTime;
-            lastGameTime = now;
-        } else {
-            elapsed += engine::Time::unscaledDeltaTime();
-        }
-        if (elapsed <= interval) continue;
-        elapsed -= interval;
-        added = std::min(added + step, addAmount);
-        int shown = prevAmount + added;
+        if (!pacer.Tick()) continue;
+        const int shown = prevAmount + pacer.added();
         if (isMax) {
             if (CharacterCardAmount) CharacterCardAmount->SetText(std::to_string(shown) + kMax);
         } else {
-            float value =
-                needAmount > 0
-                    ? std::min(static_cast<float>(shown) / static_cast<float>(needAmount) * 100.0f, 100.0f)
-                    : 100.0f;
+            const float value = CardProgress(shown, needAmount);
             SetLvupValue(value);
             if (value >= 100) SetActive(CharacterUpgradeEnable, true);
             if (CharacterCardAmount) CharacterCardAmount->SetText(CardText(shown, needAmount));

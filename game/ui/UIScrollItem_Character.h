@@ -38,6 +38,28 @@ public:
     // The count's step size and the seconds between steps for ADDAMOUNT cards.
     static int CountStep(int addAmount);
     static float CountInterval(int addAmount);
+    // "held/needed", as a card gauge reads.
+    static std::string CardText(int amount, int need);
+    // How full a card gauge is, 0 to 100.
+    static float CardProgress(int amount, int need);
+
+    // Paces a card count: called once a frame, Tick says whether the next step is due (on the game
+    // clock when there is one, which stands still while the game is paused) and grows added().
+    class CountPacer {
+    public:
+        explicit CountPacer(int addAmount);
+        bool Done() const { return addedSoFar >= total; }
+        bool Tick();
+        int added() const { return addedSoFar; }
+
+    private:
+        int total;
+        int step;
+        float interval;
+        int addedSoFar = 0;
+        float elapsed = 0;
+        float lastGameTime = 0;
+    };
     // The atlas sprite of a fighter's portrait. The atlas names portraits by fighter number; a
     // record whose UI path is itself a sprite name keeps that.
     static std::string PortraitSprite(const TableCharacterInfo& record);
