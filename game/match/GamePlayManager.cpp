@@ -360,7 +360,10 @@ void GamePlayManager::RestartSpawnCheck() {
 engine::Routine GamePlayManager::SpawnCheck() {
     for (;;) {
         co_await engine::Wait(1.0f);
-        if (activeCharacterCount < gameInfo.totalPlayerCount &&
+        // Only while the step is being fought: once it is decided, a late rival let in would stand
+        // in the emptied arena and follow the player into the town (the check is restarted
+        // whenever the computer side is released, in the town too).
+        if (currentState == GamePlayState::play && activeCharacterCount < gameInfo.totalPlayerCount &&
             static_cast<int>(characterListLive.size()) < gameInfo.startPlayerCount)
             CreateNewCharacter();
     }

@@ -38,6 +38,7 @@ protected:
         // Stage 1 has two steps, stage 2 one.
         Stage(1, {{2, 2}, {4, 10}});
         Stage(2, {{3, 3}});
+        Stage(3, {{2, 5}, {2, 2}});  // late rivals still to come when the first one falls
         for (int grade = 1; grade <= 30; ++grade) tables->LvExpList.Set(grade, grade * 100);
         tables->UserNickNameList = {"Rival"};
         for (int stage : {1, 2})
@@ -283,6 +284,15 @@ TEST_F(MatchTest, ClearingAStepGoesThroughTheTownAndItsGateToTheNextStep) {
     EXPECT_EQ(manager->characterListLive.size(), 4u);
     EXPECT_TRUE(My()->GetCharacterInfo().heightLock);
     EXPECT_EQ(hud->readyStep, 1);
+}
+
+TEST_F(MatchTest, NoLateRivalEntersAStepThatIsAlreadyWon) {
+    Play(3);
+    Kill(Rivals().front(), 0);
+    ASSERT_EQ(manager->currentState, GamePlayState::gameend);
+    StepSeconds(3);
+    EXPECT_TRUE(Rivals().empty()) << "a rival let in now would follow the player into the town";
+    EXPECT_EQ(manager->activeCharacterCount, 2) << "the player and the one starting rival";
 }
 
 TEST_F(MatchTest, LastStepClearedAdvancesTheCampaignAndPaysEachStepOnce) {
