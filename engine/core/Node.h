@@ -110,6 +110,13 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // Calls FN with each live component of type T on this node, in order, without gathering them
+    // into a list first (for per-frame code).
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (const auto& c : components)
+            if (T* t = As<T>(c.get()); t && c->IsAlive()) fn(*t);
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>

@@ -192,9 +192,18 @@ void World::QueueDestroy(Component& c) {
 
 void World::DestroyNow(Node& root) {
     if (!root.IsAlive()) return;
+    if (destroyScratch.size() <= destroyDepth) destroyScratch.push_back(std::make_unique<DestroyScratch>());
+    DestroyScratch& scratch = *destroyScratch[destroyDepth];
+    struct Nesting {
+        size_t& depth;
+        explicit Nesting(size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(destroyDepth);
     // Gather the subtree first: callbacks below may change it.
-    std::vector<Node*> nodes;
-    std::vector<Node*> stack{&root};
+    std::vector<Node*>& nodes = scratch.nodes;
+    std::vector<Node*>& stack = scratch.stack;
+    nodes.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -202,7 +211,8 @@ void World::DestroyNow(Node& root) {
         for (auto& ch : n->children)
             if (ch->IsAlive()) stack.push_back(ch.get());
     }
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = scratch.comps;
+    comps.clear();
     for (Node* n : nodes)
         for (auto& c : n->components)
             if (c->IsAlive()) comps.push_back(c.get());
@@ -249,12 +259,14 @@ void World::DestroyNow(Component& c) {
 void World::FlushGraveyard() {
     // Freeing may run destructors that queue more; loop until quiet.
     while (!deadNodes.empty() || !deadComponents.empty() || !unloading.empty()) {
-        auto nodes = std::move(deadNodes);
-        auto comps = std::move(deadComponents);
-        auto scenes = std::move(unloading);
-        deadNodes.clear();
-        deadComponents.clear();
-        unloading.clear();
+        freeingNodes.swap(deadNodes);
+        freeingComponents.swap(deadComponents);
+        freeingScenes.swap(unloading);
+        // Scenes first, then components, then nodes; what their destructors queue waits for the
+        // next turn of the loop.
+        freeingScenes.clear();
+        freeingComponents.clear();
+        freeingNodes.clear();
     }
 }
 

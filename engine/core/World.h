@@ -125,6 +125,17 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue;
     std::vector<std::unique_ptr<Node>> deadNodes;
     std::vector<std::unique_ptr<Component>> deadComponents;
+    // What FlushGraveyard is freeing; kept so that the lists keep their storage frame to frame.
+    std::vector<std::unique_ptr<Node>> freeingNodes;
+    std::vector<std::unique_ptr<Component>> freeingComponents;
+    std::vector<std::unique_ptr<Scene>> freeingScenes;
+    // DestroyNow's gathering lists, one set per nesting level (an OnDestroy may destroy more).
+    struct DestroyScratch {
+        std::vector<Node*> nodes, stack;
+        std::vector<Component*> comps;
+    };
+    std::vector<std::unique_ptr<DestroyScratch>> destroyScratch;
+    size_t destroyDepth = 0;
     std::vector<std::function<void()>> endOfFrame;
 
     std::vector<RoutineSlot> routines;

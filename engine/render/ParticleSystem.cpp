@@ -151,6 +151,9 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn(float age) {
+    // One allocation for a typical effect's whole life instead of a doubling at every new peak;
+    // pooled effects then play again and again without allocating.
+    if (live.capacity() == 0) live.reserve(static_cast<size_t>(std::clamp(maxParticles, 1, 128)));
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Particle p;
     Vec3 dir(0, 1, 0), offset(0);

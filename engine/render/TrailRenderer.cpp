@@ -43,6 +43,7 @@ void TrailRenderer::Sample() {
         points.back() = {p, now};
         return;
     }
+    if (points.capacity() == 0) points.reserve(64);  // room for a typical trail at once
     points.push_back({p, now});
 }
 

@@ -88,6 +88,8 @@ void Queue(int id, SponsoredVideo::Event event) {
 
 void Deliver() {
     State& s = S();
+    // Most frames have nothing to deliver (and an empty deque still allocates its blocks).
+    if (s.pending.empty()) return;
     // Only what was queued before this delivery: events the listeners cause wait for the next frame.
     std::deque<std::pair<int, SponsoredVideo::Event>> now;
     now.swap(s.pending);

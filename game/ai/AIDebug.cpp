@@ -64,6 +64,7 @@ std::string AIDebug::Describe(AICharacter& brain) {
 
 void AIDebug::SetShow(bool show) {
     DebugPrint = show;
+    ICharacterBrain::debugTextShown = show;
     if (overlay) overlay->SetActive(show);
     if (show) Refresh();
 }
@@ -79,6 +80,7 @@ void AIDebug::LateUpdate() {
 }
 
 void AIDebug::OnDestroy() {
+    if (DebugPrint) ICharacterBrain::debugTextShown = false;
     if (overlay) engine::Destroy(overlay.get());
     SceneSingleton<AIDebug>::OnDestroy();
 }

@@ -55,7 +55,8 @@ engine::Routine DropItem::ActivateAfterDelay() {
 void DropItem::SetTriggerEnabled(bool enable) {
     CollisionEvent* volume = collider.get();
     if (!volume) return;
-    for (engine::Collider* c : volume->node().GetComponents<engine::Collider>()) c->SetEnabled(enable);
+    volume->node().ForEachComponent<engine::Collider>(
+        [enable](engine::Collider& c) { c.SetEnabled(enable); });
 }
 
 void DropItem::Update() {
@@ -68,9 +69,11 @@ void DropItem::OnCollisionEvent(engine::Collider& collision) {
     PlayCharacter* fighter = collision.node().GetComponentInParent<PlayCharacter>();
     if (!fighter) return;
     accuireReserve = true;
-    engine::Ref<DropItem> self(this);
-    fighter->GetItem(this, [self](int result) {
+    // The fighter answers before GetItem returns, within this frame, while this gem's memory is
+    // still there even if it was destroyed meanwhile (which IsAlive tells); a bare pointer keeps
+    // the callback small enough not to allocate.
+    fighter->GetItem(this, [self = this](int result) {
         // A refusal (an NPC, a dead fighter) leaves the gem for the next one.
-        if (result == 0 && self) self->accuireReserve = false;
+        if (result == 0 && self->IsAlive()) self->accuireReserve = false;
     });
 }

@@ -16,6 +16,9 @@ public:
     virtual void OnAttackEnd() = 0;
     virtual void OnAttackCancel() = 0;
     virtual std::string GetDebugInfo() = 0;
+    // Whether a debug view is showing brains' texts; the fighters copy GetDebugInfo only then,
+    // instead of building the text every frame for nobody.
+    inline static bool debugTextShown = false;
 
     // The AI template for an AI index (out of range gives the first), installed by the AI
     // catalogue; while none is installed computer fighters get no brain.

@@ -603,6 +603,17 @@ void PlayCharacter::RoateToAttackTarget(const Vec3& target) {
     FaceDir(target - node().position());
 }
 
+const std::string& PlayCharacter::WeaponTemplateName() const {
+    static const std::string none;
+    PlayCharacterAttribute* attr = Attribute();
+    return attr && attr->WeaponProjectile ? attr->WeaponProjectile.name : none;
+}
+
+int PlayCharacter::WeaponsPerThrow() const {
+    // As OnAnimThrow throws: straight ahead, two to the sides, one behind.
+    return 1 + ((weaponAbility->throwDir & 1) ? 2 : 0) + ((weaponAbility->throwDir & 2) ? 1 : 0);
+}
+
 void PlayCharacter::OnAnimThrow() {
     PlayCharacterAttribute* attr = Attribute();
     if (!attr || !attr->WeaponProjectile) return;
@@ -1272,7 +1283,7 @@ void PlayCharacter::UpdatePlay() {
     if (glm::length(impact) > 0.2f && canMove) mover->Move(impact * dt);
     impact = impact * (1 - engine::Clamp01(dt * 5));
 
-    if (AICharacterIns) debugPrint = AICharacterIns->GetDebugInfo();
+    if (AICharacterIns && ICharacterBrain::debugTextShown) debugPrint = AICharacterIns->GetDebugInfo();
 
     if (attackStartTime > 0) {
         attackStartTime -= dt;

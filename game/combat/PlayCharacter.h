@@ -66,6 +66,10 @@ public:
     // Builds the model and the stats; INIT also gives the starting gems.
     virtual void CreateCharacter(bool init);
     virtual void ResetCharacter(bool resetLevel);
+    // The weapon template this fighter throws (empty when it throws nothing) and how many copies
+    // of it one throw sends out with the fighter's skills as they are now.
+    const std::string& WeaponTemplateName() const;
+    int WeaponsPerThrow() const;
     virtual void Ready(bool resetHP);
     void Show();
     void Stop();

@@ -274,7 +274,10 @@ EffectManager::EffectType WeaponThrow::DestroyEffectType() {
     destroyEffectTypeKnown = true;
     destroyEffectType = EffectManager::EffectType::None;
     if (!destroyEffect) return destroyEffectType;
-    // The template names its effect's type; one throw-away copy reads it.
+    // The template names its effect's type. The effect manager knows the types of the templates
+    // it pools; any other is read from one throw-away copy.
+    if (EffectManager* fx = EffectManager::instance())
+        if (auto type = fx->TypeOfTemplate(destroyEffect.name)) return destroyEffectType = *type;
     if (engine::Node* copy = engine::Instantiate(destroyEffect.name, nullptr)) {
         if (Effect* e = copy->GetComponent<Effect>()) destroyEffectType = e->GetEffectType();
         engine::DestroyImmediate(copy);

@@ -40,3 +40,12 @@ size_t SceneObjectPool::IdleCount(const std::string& templateName) const {
         if (r) ++n;
     return n;
 }
+
+void SceneObjectPool::Prewarm(const std::string& templateName, size_t idle) {
+    for (size_t have = IdleCount(templateName); have < idle; ++have) {
+        engine::Node* copy = engine::Instantiate(templateName, nullptr);
+        if (!copy) return;  // the template is missing or broken: it said why
+        copy->SetName(templateName);
+        ReturnItem(copy);
+    }
+}

@@ -19,6 +19,9 @@ public:
     void ReturnItem(engine::Node* obj);
 
     size_t IdleCount(const std::string& templateName) const;
+    // Makes copies of the template until IDLE of them wait, so that the frames that later take
+    // them allocate nothing (a match fills its fighters' weapons before the count-down ends).
+    void Prewarm(const std::string& templateName, size_t idle);
 
     std::unordered_map<std::string, std::deque<engine::Ref<engine::Node>>> itemList;
 };

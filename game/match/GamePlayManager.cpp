@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -13,6 +14,7 @@
 #include "game/combat/PlayCharacter.h"
 #include "game/combat/SkillManager.h"
 #include "game/combat/WeaponThrow.h"
+#include "game/core/SceneObjectPool.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
 #include "game/input/PlayController.h"
@@ -204,6 +206,20 @@ void GamePlayManager::AddToLists(PlayCharacter* character, bool rival) {
     characterListPlayer.push_back(ref);
 }
 
+void GamePlayManager::PrewarmWeapons() {
+    SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
+    if (!pool) return;
+    // A fighter has up to about two throws out at once: a lob lies where it landed for a while, a
+    // boomerang is still flying back when the next one leaves.
+    constexpr int kThrowsOut = 2;
+    std::unordered_map<std::string, size_t> need;
+    for (const auto& ref : characterListPlayer)
+        if (PlayCharacter* fighter = ref.get(); fighter && !fighter->WeaponTemplateName().empty())
+            need[fighter->WeaponTemplateName()] +=
+                static_cast<size_t>(kThrowsOut * fighter->WeaponsPerThrow());
+    for (const auto& [name, count] : need) pool->Prewarm(name, count);
+}
+
 void GamePlayManager::GameInit(const GamePlayInfo& info) {
     gameInfo = info;
     currentState = GamePlayState::ready;
@@ -243,6 +259,7 @@ void GamePlayManager::GameInit(const GamePlayInfo& info) {
         characterListAll.push_back(ref);
     }
     nextLateNumber = npcNumber;
+    PrewarmWeapons();
 
     startRecording = gameEndReady = gameEndAlmost = false;
     if (firstStepOfRun) {
@@ -388,6 +405,7 @@ void GamePlayManager::CreateNewCharacter() {
     rival->Show();
     rival->Ready(true);
     activeCharacterCount += 1;
+    PrewarmWeapons();
 }
 
 // --- Deaths and the end of a step

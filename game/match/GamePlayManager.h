@@ -39,6 +39,9 @@ public:
     void StartNewRun(int selectStageNo, int stageStep);
     GamePlayCharacterInfo CreateEnemyInfo(int grade);
     void GameInit(const GamePlayInfo& info);
+    // Fills the pool with the weapons the match's fighters throw, so that play takes them
+    // without making new ones.
+    void PrewarmWeapons();
     void PlayReady();
     // Brings a late rival in.
     void CreateNewCharacter();

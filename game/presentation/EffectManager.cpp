@@ -82,6 +82,13 @@ engine::Node* EffectManager::MakeCopy(const std::string& templateName, EffectTyp
     return copy;
 }
 
+std::optional<EffectManager::EffectType> EffectManager::TypeOfTemplate(const std::string& templateName) {
+    FillPools();
+    for (const auto& [type, name] : templateTypes)
+        if (name == templateName) return type;
+    return std::nullopt;
+}
+
 engine::Node* EffectManager::GetEffect(EffectType type) {
     // Asked for before the manager's first update (a fighter shown on the frame the scene loads).
     FillPools();

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // An active effect of TYPE taken from the pool, or none when no template has that type.
     // The caller places it (and may attach it to a fighter).
     engine::Node* GetEffect(EffectType type);
+    // The effect type of the pooled template named TEMPLATENAME; none when it pools no such one.
+    std::optional<EffectType> TypeOfTemplate(const std::string& templateName);
     // Deactivates EFFECT, puts it back under the manager and into its type's pool.
     void ReturnEffect(engine::Node* effect);
 

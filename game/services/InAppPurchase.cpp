@@ -170,9 +170,12 @@ void InAppPurchase::Update() {
 
 void InAppPurchase::ConfirmSaved() {
     UserDataManager* profile = UserDataManager::instance();
-    if (!profile || !profile->IsProfileSaved()) return;
+    if (!profile || !profile->IsProfileSaved() || !mayHavePending) return;
     std::vector<Pending> pending = PendingPurchases();
-    if (pending.empty()) return;
+    if (pending.empty()) {
+        mayHavePending = false;
+        return;
+    }
     std::vector<Pending> still;
     for (const Pending& p : pending) {
         if (profile->IsPurchaseCredited(p.transactionId))
@@ -192,7 +195,8 @@ std::vector<InAppPurchase::Pending> InAppPurchase::PendingPurchases() const {
     return ParsePending(engine::Prefs::Store().GetString(kPendingKey));
 }
 
-void InAppPurchase::WritePending(const std::vector<Pending>& list) const {
+void InAppPurchase::WritePending(const std::vector<Pending>& list) {
+    mayHavePending = true;  // even when the write fails, what was there is read again
     engine::IPrefs& prefs = engine::Prefs::Store();
     if (list.empty()) {
         prefs.Delete(kPendingKey);

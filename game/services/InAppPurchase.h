@@ -67,7 +67,10 @@ private:
     const TableShopInfo* FindRow(const std::string& productId) const;
     void Credit(const LocalStore::Purchase& purchase);
     void ConfirmSaved();
-    void WritePending(const std::vector<Pending>& list) const;
+    void WritePending(const std::vector<Pending>& list);
+    // Whether the preferences may hold receipts still waiting; only this class writes them, so the
+    // store is read once after each write rather than every frame.
+    bool mayHavePending = true;
     // Credits the receipts a killed game left waiting.
     void CreditLeftOver();
 };

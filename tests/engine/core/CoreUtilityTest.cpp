@@ -84,3 +84,35 @@ TEST(OrderedMapTest, EnumeratesInInsertionOrderAcrossReplaceAndRemove) {
     EXPECT_EQ(*m.Find("d"), 5);
     EXPECT_FALSE(m.Remove("zzz"));
 }
+
+// Past a size the map keeps a hash index; order, lookups and removal must not change across it,
+// nor after a clear brings it back under.
+TEST(OrderedMapTest, LookupsHoldAcrossTheIndexThreshold) {
+    OrderedMap<int, int> m;
+    const int n = static_cast<int>(OrderedMap<int, int>::kScanLimit) * 2;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = n; k > 0; --k) m.Set(k, k * 10);
+        ASSERT_EQ(m.size(), static_cast<size_t>(n));
+        EXPECT_FALSE(m.TryAdd(5, 0));
+        for (int k = 1; k <= n; k += 2) EXPECT_TRUE(m.Remove(k));
+        for (int k = 1; k <= n; ++k) {
+            if (k % 2) {
+                EXPECT_EQ(m.Find(k), nullptr) << k;
+            } else {
+                ASSERT_NE(m.Find(k), nullptr) << k;
+                EXPECT_EQ(*m.Find(k), k * 10);
+            }
+        }
+        std::vector<int> keys;
+        for (auto& [k, v] : m) keys.push_back(k);
+        std::vector<int> expected;
+        for (int k = n; k > 0; --k)
+            if (k % 2 == 0) expected.push_back(k);
+        EXPECT_EQ(keys, expected);
+        m.Set(n + 1, 7);  // appended after the removals, found by the index it has now
+        EXPECT_EQ(*m.Find(n + 1), 7);
+        m.Clear();
+        EXPECT_TRUE(m.empty());
+        EXPECT_FALSE(m.Contains(2));
+    }
+}
