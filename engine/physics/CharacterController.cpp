@@ -26,6 +26,7 @@ physics::WorldShape CharacterController::ComputeShape() const {
 
 void CharacterController::OnEnable() {
     Collider::OnEnable();
+    lastHits.reserve(8);  // a move rarely touches more; its first moves then allocate nothing
     PhysicsWorld::Get().BodiesChanged();
 }
 

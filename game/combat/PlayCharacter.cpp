@@ -216,6 +216,10 @@ void PlayCharacter::CreateBrain(int aiIndex) {
 
 void PlayCharacter::CreateCharacter(bool init) {
     currentCharacterNo = characterInfo.characterNo;
+    // Room for the gems being pulled in and the lobs lying out at once, made here rather than on
+    // the frames of the match.
+    getGemList.reserve(8);
+    throwWeaponList.reserve(8);
     if (CharacterIns) {
         CharacterIns->SetActive(false);
         engine::Destroy(CharacterIns.get());

@@ -209,9 +209,9 @@ void GamePlayManager::AddToLists(PlayCharacter* character, bool rival) {
 void GamePlayManager::PrewarmWeapons() {
     SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
     if (!pool) return;
-    // A fighter has up to about two throws out at once: a lob lies where it landed for a while, a
+    // A fighter has two or three throws out at once: a lob lies where it landed for a while, a
     // boomerang is still flying back when the next one leaves.
-    constexpr int kThrowsOut = 2;
+    constexpr int kThrowsOut = 3;
     std::unordered_map<std::string, size_t> need;
     for (const auto& ref : characterListPlayer)
         if (PlayCharacter* fighter = ref.get(); fighter && !fighter->WeaponTemplateName().empty())
