@@ -356,8 +356,10 @@ engine::Routine GamePlayManager::StartGameWait() {
         hud->ShowGameTime();
     }
     currentState = GamePlayState::play;
+    // A fighter its own brain drives (the game playing itself) takes no orders from the sticks:
+    // at rest they would stand it still every frame.
     if (PlayController* controls = PlayController::instance(); controls && GetMyCharacter())
-        controls->SetCharacter(GetMyCharacter());
+        controls->SetCharacter(GetMyCharacter()->AICharacterIns ? nullptr : GetMyCharacter());
     // A snapshot: a fighter's readying must not disturb the walk.
     std::vector<engine::Ref<PlayCharacter>> all = characterListAll;
     for (const auto& ref : all) {

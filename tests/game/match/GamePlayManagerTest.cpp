@@ -11,6 +11,7 @@
 #include "game/combat/WeaponThrow.h"
 #include "game/core/SceneObjectPool.h"
 #include "game/core/TimeManager.h"
+#include "game/input/PlayController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GamePlayManager.h"
 #include "game/profile/UserDataManager.h"
@@ -293,6 +294,29 @@ TEST_F(MatchTest, NoLateRivalEntersAStepThatIsAlreadyWon) {
     StepSeconds(3);
     EXPECT_TRUE(Rivals().empty()) << "a rival let in now would follow the player into the town";
     EXPECT_EQ(manager->activeCharacterCount, 2) << "the player and the one starting rival";
+}
+
+// The sticks at rest stand the fighter still every frame: a fighter its brain drives (autoplay)
+// must not be handed to them, or it never walks anywhere.
+TEST_F(MatchTest, TheControlsSteerThePlayerUnlessItsOwnBrainDrivesIt) {
+    auto* controls = Manager<PlayController>("PlayController", [](PlayController&) {});
+    controls->OnSelectPadMode();
+    for (bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay ? "autoplay" : "a person plays");
+        ICharacterBrain::PlayerTemplate() = autoplay ? "TestBrain" : "";
+        Play(1);
+        ASSERT_EQ(My()->AICharacterIns.get() != nullptr, autoplay);
+        EXPECT_EQ(controls->character.get(), autoplay ? nullptr : static_cast<IControlTarget*>(My()));
+        if (autoplay) {
+            const float from = My()->node().position().x;
+            My()->OnMove({1, 0, 0});  // as the brain's walk does
+            StepSeconds(0.5f);
+            EXPECT_GT(My()->node().position().x - from, 1.0f) << "the sticks stood it still";
+        }
+        manager->ExitPlay();
+        Step(1);
+    }
+    ICharacterBrain::PlayerTemplate() = "";
 }
 
 TEST_F(MatchTest, LastStepClearedAdvancesTheCampaignAndPaysEachStepOnce) {
