@@ -326,6 +326,10 @@ void PlayCharacter::SetAbility() {
 
 void PlayCharacter::ResetCharacter(bool resetLevel) {
     if (resetLevel) currentHP = hp;
+    // At rest: the last match's heading, walk and knock-back stay with it (rivals lead their
+    // throws by the move direction, so a stale one would be aimed at).
+    moveDir = frontDir = impact = Vec3(0);
+    moveTargetList.clear();
     HPAdd = 0;
     addSpeed = 0;
     currentDamage = damage;

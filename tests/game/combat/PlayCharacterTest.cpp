@@ -76,6 +76,23 @@ TEST_F(PlayCharacterTest, AComputerFighterStartsAtItsTableLevelWithThatLevelsBon
     EXPECT_FLOAT_EQ(rival->GetHP(), 220);
 }
 
+// The player's fighter is one object for every match: what it was doing when the last one ended
+// must not follow it into the next (a rival leads its throws by the move direction).
+TEST_F(PlayCharacterTest, ANewMatchStartsTheFighterAtRest) {
+    PlayCharacter* player = MakeFighter(0, {0, 0, 0});
+    player->Show();
+    player->Ready(true);
+    player->OnMove({1, 0, 0});
+    player->AddImpact({0, 0, 5});
+    player->OnMoveTarget({3, 0, 3}, false);
+    ASSERT_NE(player->moveDir, engine::Vec3(0));
+    player->ResetCharacter(true);
+    EXPECT_EQ(player->moveDir, engine::Vec3(0));
+    EXPECT_EQ(player->frontDir, engine::Vec3(0));
+    EXPECT_EQ(player->impact, engine::Vec3(0));
+    EXPECT_TRUE(player->moveTargetList.empty());
+}
+
 TEST_F(PlayCharacterTest, AComputerFighterCarriesItsBrainAndTellsItOfReadinessAttacksAndDeath) {
     PlayCharacter* player = MakeFighter(0, {0, 0, 0});
     EXPECT_FALSE(player->AICharacterIns);

@@ -3,7 +3,7 @@ cmake_policy(SET CMP0054 NEW)
 # Records runs and plays them again:
 #  1. a scripted run (stage select tap, keys and the aim stick) ends with `dump match`; its replay
 #     must print the very same dump;
-#  2. a long autoplay session keeps its newest five runs; a short one's runs replay as recorded;
+#  2. a long autoplay session keeps its newest runs, and every kept run replays as recorded;
 #  3. a replay file cut short or with one byte changed is refused with one line and exit code 2;
 #  4. the same file under changed content says it belongs to another version (exit code 1).
 file(REMOVE_RECURSE ${WORK})
@@ -43,10 +43,7 @@ message("scripted run and its replay end in:\n${scripted_dump}")
 file(SIZE ${runs} size)
 message("replay file: ${size} bytes")
 
-# 2. Autoplay sessions: a long one keeps its newest five runs; the runs of a short one (the first
-# two of a game start) replay as recorded. The later runs of a long session can leave their
-# recording: which of two colliders the physics step tests first follows the order they were
-# made in over the whole session, which a replay, starting afresh, does not repeat.
+# 2. An autoplay session: five runs kept, each replays as recorded.
 execute_process(COMMAND ${EXE} --headless --scene main --autoplay --frames 30000 --seed 11
                         --profile-dir ${WORK}/autoplay
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 150)
@@ -57,17 +54,6 @@ file(GLOB runs ${WORK}/autoplay/replays/run-*.replay)
 list(LENGTH runs count)
 if(NOT count EQUAL 5)
   message(FATAL_ERROR "autoplay kept ${count} replays, not the newest 5: ${runs}")
-endif()
-execute_process(COMMAND ${EXE} --headless --scene main --autoplay --frames 7000 --seed 11
-                        --profile-dir ${WORK}/autoplay-short
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 150)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "autoplay exited ${rc}: ${err}")
-endif()
-file(GLOB runs ${WORK}/autoplay-short/replays/run-*.replay)
-list(LENGTH runs count)
-if(count LESS 2)
-  message(FATAL_ERROR "the short autoplay session kept ${count} replays, not 2: ${runs}")
 endif()
 foreach(run IN LISTS runs)
   replay(${run} rc out err)
