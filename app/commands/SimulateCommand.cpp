@@ -26,6 +26,7 @@
 #include "game/match/AutoPlay.h"
 #include "game/match/GameManager.h"
 #include "game/match/GamePlayManager.h"
+#include "game/match/MatchReadout.h"
 #include "game/match/StageList.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/UserDataManager.h"
@@ -144,7 +145,11 @@ bool PlayRun(FrameRunner& runner, int stage, Fighter& out) {
     }
     if (ended) return false;
     // A run that never ends is a finding of its own: it is counted and left, and the others go on.
+    // Where it stood is told, for whoever looks into it.
     out.stuck += 1;
+    const engine::Node* top = popups->TopPopup();
+    std::fprintf(stderr, "\narena simulate: a run stuck with %s on top:\n%s", top ? top->name().c_str() : "no popup",
+                 MatchReadout::Dump().c_str());
     match->ExitPlay();
     StageList* stages = StageList::instance();
     for (int frame = 0; frame < 60 * 10 && stages && stages->GetCurrentStage(); ++frame)
