@@ -148,8 +148,8 @@ bool PlayRun(FrameRunner& runner, int stage, Fighter& out) {
     // Where it stood is told, for whoever looks into it.
     out.stuck += 1;
     const engine::Node* top = popups->TopPopup();
-    std::fprintf(stderr, "\narena simulate: a run stuck with %s on top:\n%s", top ? top->name().c_str() : "no popup",
-                 MatchReadout::Dump().c_str());
+    std::fprintf(stderr, "\narena simulate: a run stuck with %s on top:\n%s",
+                 top ? top->name().c_str() : "no popup", MatchReadout::Dump().c_str());
     match->ExitPlay();
     StageList* stages = StageList::instance();
     for (int frame = 0; frame < 60 * 10 && stages && stages->GetCurrentStage(); ++frame)

@@ -220,7 +220,14 @@ void GamePlayManager::PrewarmWeapons() {
     for (const auto& [name, count] : need) pool->Prewarm(name, count);
 }
 
+void GamePlayManager::ReturnWeaponsStillOut() {
+    // Thrown by fighters that died, lying where they landed, or let go in the very frame the last
+    // match was cleared away: left out, they would stand, fly and hurt in the next one.
+    for (WeaponThrow* weapon : engine::World::Get().FindObjectsOfType<WeaponThrow>()) weapon->ReturnToPool();
+}
+
 void GamePlayManager::GameInit(const GamePlayInfo& info) {
+    ReturnWeaponsStillOut();
     gameInfo = info;
     currentState = GamePlayState::ready;
     characterListRed.clear();
@@ -766,9 +773,7 @@ void GamePlayManager::ClearGameData() {
         c->Clear();
         if (c != GetMyCharacter()) engine::Destroy(&c->node());
     }
-    // Weapons still out (thrown by fighters that died, or lying where they landed) go back to the
-    // pool too: left in the arena they would fly and hurt in the next match.
-    for (WeaponThrow* weapon : engine::World::Get().FindObjectsOfType<WeaponThrow>()) weapon->ReturnToPool();
+    ReturnWeaponsStillOut();
     if (StageList* stages = StageList::instance()) stages->ClearStage();
     characterListRed.clear();
     characterListLive.clear();

@@ -42,6 +42,8 @@ public:
     // Fills the pool with the weapons the match's fighters throw, so that play takes them
     // without making new ones.
     void PrewarmWeapons();
+    // Sends every weapon still out back to the pool.
+    void ReturnWeaponsStillOut();
     void PlayReady();
     // Brings a late rival in.
     void CreateNewCharacter();

@@ -168,6 +168,20 @@ TEST_F(MatchTest, WeaponsStillOutGoBackToThePoolWhenTheMatchIsCleared) {
     EXPECT_EQ(SceneObjectPool::instance()->IdleCount("Weapon_Stray"), 1u);
 }
 
+// A rival can still let go of a throw in the frame its match is cleared away; the weapon must not
+// wait in the next match's arena.
+TEST_F(MatchTest, AWeaponLetGoAfterTheMatchWasClearedIsGoneWhenTheNextStarts) {
+    Play(1);
+    manager->ExitPlay();
+    engine::Node* late = engine::Node::Create("Weapon_Late");
+    late->AddComponent<WeaponThrow>();
+    Step(1);
+    ASSERT_TRUE(late->activeSelf());
+    Play(1);
+    EXPECT_FALSE(late->activeSelf()) << "it would stand in the arena as an obstacle";
+    EXPECT_EQ(SceneObjectPool::instance()->IdleCount("Weapon_Late"), 1u);
+}
+
 TEST_F(MatchTest, RespawnOfferHasThreeOutcomes) {
     struct Case {
         int answer;
