@@ -507,6 +507,10 @@ void GamePlayManager::GameEnd(bool clear) {
     }
     if (currentState == GamePlayState::gameend) return;
     currentState = GamePlayState::gameend;
+    // Decided during the count-down (a tool's kill): the count-down must not go on to start play,
+    // which would stand the fallen up again with full health.
+    if (startGameWaitCo) StopRoutine(startGameWaitCo);
+    startGameWaitCo = {};
 
     if (clear) {
         if (UIPopupManager* popups = Popups()) popups->ClosePopup_Respawn();

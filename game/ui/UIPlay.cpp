@@ -10,6 +10,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/core/TimeManager.h"
 #include "game/data/TableManager.h"
@@ -326,13 +327,32 @@ void UIPlay::SetKilledUserInfo(const std::string& nickName, int characterNo, int
 void UIPlay::ShowTownUI(bool enable) {
     townUI = enable;
     Show(TownUI, enable);
+    // Nobody fights in the town: the last step's count of fighters left would only mislead. The
+    // next step's count-down shows it again.
+    if (enable) Show(AliveInfo, false);
 }
+
+namespace {
+// A town label stays on screen, this share of the screen's height from its edges: the houses
+// stand at the far side of the plaza, and a label three units above one can fall off the top.
+constexpr float kTownLabelMargin = 0.06f;
+
+engine::Vec3 OnScreen(engine::Vec3 p) {
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
+    const float m = h * kTownLabelMargin;
+    if (w <= 2 * m || h <= 2 * m) return p;
+    p.x = std::clamp(p.x, m, w - m);
+    p.y = std::clamp(p.y, m, h - m);
+    return p;
+}
+}  // namespace
 
 void UIPlay::SetTownUIPosition(const engine::Vec3& healerPos, const engine::Vec3& abilityPos) {
     townHealerUIPos = healerPos;
     townAbilityUIPos = abilityPos;
-    if (HealerInfo) PlaceOnHUD(HealerInfo->node(), ScreenToHUD(healerPos));
-    if (AbilityInfo) PlaceOnHUD(AbilityInfo->node(), ScreenToHUD(abilityPos));
+    if (HealerInfo) PlaceOnHUD(HealerInfo->node(), ScreenToHUD(OnScreen(healerPos)));
+    if (AbilityInfo) PlaceOnHUD(AbilityInfo->node(), ScreenToHUD(OnScreen(abilityPos)));
 }
 
 void UIPlay::ReadyGameResult() {

@@ -301,6 +301,17 @@ TEST_F(MatchTest, ClearingAStepGoesThroughTheTownAndItsGateToTheNextStep) {
     EXPECT_EQ(hud->readyStep, 1);
 }
 
+TEST_F(MatchTest, AStepDecidedDuringTheCountDownStaysDecided) {
+    manager->StartPlay(1, 1);
+    ASSERT_EQ(manager->currentState, GamePlayState::ready);
+    PlayCharacter* rival = Rivals().front();
+    Kill(rival, 0);
+    ASSERT_EQ(manager->currentState, GamePlayState::gameend);
+    StepSeconds(2.5f);
+    EXPECT_EQ(manager->currentState, GamePlayState::gameend) << "the count-down went on to play";
+    EXPECT_FALSE(rival->isReady);
+}
+
 TEST_F(MatchTest, NoLateRivalEntersAStepThatIsAlreadyWon) {
     Play(3);
     Kill(Rivals().front(), 0);

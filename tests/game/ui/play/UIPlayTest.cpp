@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/profile/UserDataManager.h"
@@ -438,13 +439,21 @@ TEST_F(UIPlayTest, AimGuideScalesColoursAndFollowsOnlyWhileShown) {
 }
 
 TEST_F(UIPlayTest, TownLabelsShowAndSitAtTheirScreenPoints) {
+    hud->SetAliveCount(3);
     hud->ShowTownUI(true);
     EXPECT_TRUE(hud->TownUI->activeSelf());
+    EXPECT_FALSE(hud->AliveInfo->activeSelf()) << "nobody to count in the town";
     hud->SetTownUIPosition({200, 300, 0}, {900, 300, 0});
     const engine::Vec3 healer = hud->HealerInfo->node().position();
     const engine::Vec3 ability = hud->AbilityInfo->node().position();
     EXPECT_LT(healer.x, ability.x);
     EXPECT_NEAR(healer.y, ability.y, 0.01);
+    // A house near the top of the view: its label is held on screen, not cut by the edge.
+    const float h = static_cast<float>(engine::Screen::height());
+    hud->SetTownUIPosition({200, h * 0.94f, 0}, {900, h * 0.5f, 0});
+    const engine::Vec3 edge = hud->HealerInfo->node().position();
+    hud->SetTownUIPosition({200, h + 40, 0}, {900, h * 0.5f, 0});
+    EXPECT_LT(glm::length(hud->HealerInfo->node().position() - edge), 1e-3f);
     hud->ShowTownUI(false);
     EXPECT_FALSE(hud->TownUI->activeSelf());
 }
