@@ -174,6 +174,7 @@ protected:
         CharacterRenderer::SetImmortalMaterial(nullptr);
         IMatchRules::Uninstall(&match);
         ICharacterBrain::TemplateLookup() = nullptr;
+        ICharacterBrain::PlayerTemplate().clear();  // a test that played itself leaves no autoplay behind
     }
     FakeBrain* BrainOf(PlayCharacter* f) { return dynamic_cast<FakeBrain*>(f->AICharacterIns.get()); }
 

@@ -341,7 +341,6 @@ TEST_F(MatchTest, TheControlsSteerThePlayerUnlessItsOwnBrainDrivesIt) {
         manager->ExitPlay();
         Step(1);
     }
-    ICharacterBrain::PlayerTemplate() = "";
 }
 
 TEST_F(MatchTest, LastStepClearedAdvancesTheCampaignAndPaysEachStepOnce) {
