@@ -206,17 +206,23 @@ void GamePlayManager::AddToLists(PlayCharacter* character, bool rival) {
     characterListPlayer.push_back(ref);
 }
 
+namespace {
+// A fighter has two or three throws out at once: a lob lies where it landed for a while, a
+// boomerang is still flying back when the next one leaves.
+constexpr int kThrowsOut = 3;
+
+size_t WeaponsOut(const PlayCharacter& fighter) {
+    return static_cast<size_t>(kThrowsOut * fighter.WeaponsPerThrow());
+}
+}  // namespace
+
 void GamePlayManager::PrewarmWeapons() {
     SceneObjectPool* pool = SceneObjectPool::GetOrCreate();
     if (!pool) return;
-    // A fighter has two or three throws out at once: a lob lies where it landed for a while, a
-    // boomerang is still flying back when the next one leaves.
-    constexpr int kThrowsOut = 3;
     std::unordered_map<std::string, size_t> need;
     for (const auto& ref : characterListPlayer)
         if (PlayCharacter* fighter = ref.get(); fighter && !fighter->WeaponTemplateName().empty())
-            need[fighter->WeaponTemplateName()] +=
-                static_cast<size_t>(kThrowsOut * fighter->WeaponsPerThrow());
+            need[fighter->WeaponTemplateName()] += WeaponsOut(*fighter);
     for (const auto& [name, count] : need) pool->Prewarm(name, count);
 }
 
@@ -414,7 +420,9 @@ void GamePlayManager::CreateNewCharacter() {
     rival->Show();
     rival->Ready(true);
     activeCharacterCount += 1;
-    PrewarmWeapons();
+    // The others' weapons are out already: room for the newcomer's own share is enough.
+    if (SceneObjectPool* pool = SceneObjectPool::GetOrCreate(); pool && !rival->WeaponTemplateName().empty())
+        pool->Prewarm(rival->WeaponTemplateName(), WeaponsOut(*rival));
 }
 
 // --- Deaths and the end of a step
